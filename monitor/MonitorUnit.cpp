@@ -1,0 +1,71 @@
+#include "monitor/MonitorUnit.h"
+
+#include <ctime>
+
+#include "output/OutputQueue.h"
+
+namespace lumorax {
+
+namespace {
+// Lamps re-sent at every Initialize.
+constexpr int32_t kPanelInitLampA = 100;
+constexpr int32_t kPanelInitLampB = 120;
+constexpr int32_t kPanelAlarmLamp = 122;
+} // namespace
+
+MonitorUnit::MonitorUnit()
+    : master(nullptr), vehicleState(nullptr), events(nullptr), output(nullptr), panel(nullptr),
+      sound(nullptr), powerCommand(0), brakeHandle(0), brakeNotches(0), reverserHandle(0),
+      cars(0), speedAlarm(false), alarmReleaseSpeed(0.0), menuCursor(0), menuBlinkEventA(0),
+      menuBlinkEventB(0), alarmAcknowledged(false), lastCurrent(0.0), displayStandby(false),
+      screenMode(0), route{0, 0}, pendingRoute(), rng(kDefaultSeed), distanceOrigin(0.0),
+      carStatusStamp(0), pendingDisplayA(0), pendingDisplayB(0), previousStation(0),
+      nextStation(0), routeChangePending(false), openSideCode(-1), closeSideCode(-1),
+      departureShown(false), switchLampOn(false), doorsClosedBits(packBits({true, true})),
+      menuOption(0), announceLocation(0.0), stationPosition{}, doorCut(0),
+      driverDoorControl(0), chimeCounter(0), doorSoundEvent(0), sidesSwapped(false) {}
+
+// Called by Initialize, between frames; may come again later. Only re-sends
+// three lamps and reseeds the random engine: everything else survives.
+void MonitorUnit::initialize() {
+    output->setPanel(kPanelInitLampA, 1);
+    output->setPanel(kPanelInitLampB, 1);
+    output->setPanel(kPanelAlarmLamp, speedAlarm ? 1 : 0);
+    route.reserve(kRouteReserve);
+    pendingRoute.reserve(kRouteReserve);
+    // Calendar time in whole seconds, its low 32 bits.
+    rng.seed(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))));
+}
+
+int32_t MonitorUnit::stationAt(int32_t number) const {
+    if (number < 0 || number >= kStationCount) {
+        return 0;
+    }
+    return stationPosition[number];
+}
+
+int32_t MonitorUnit::packBits(std::initializer_list<bool> bits) {
+    int32_t value = 0;
+    int32_t n = 0;
+    for (bool b : bits) {
+        if (b) {
+            value |= 1 << n;
+        }
+        ++n;
+    }
+    return value;
+}
+
+int32_t MonitorUnit::setBit(int32_t value, int32_t n, int32_t bit) {
+    if (n < 0 || n > 30) {
+        return value;
+    }
+    const int32_t mask = 1 << n;
+    return bit != 0 ? (value | mask) : (value & ~mask);
+}
+
+bool MonitorUnit::testBit(int32_t value, int32_t n) {
+    return n >= 0 && n <= 30 && ((value >> n) & 1) != 0;
+}
+
+} // namespace lumorax

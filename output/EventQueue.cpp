@@ -1,0 +1,126 @@
+#include "output/EventQueue.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace lumorax {
+
+namespace {
+constexpr int32_t kModifySlot = 2;
+constexpr int32_t kModifyInterval = 3;
+constexpr int32_t kNotPending = -1;
+
+// Due time one interval later, saturated at the int32 limit instead of
+// overflowing; a saturated Event is never due again.
+int32_t later(int32_t time, int32_t interval) {
+    const int64_t next = static_cast<int64_t>(time) + interval;
+    const int64_t top = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::min(next, top));
+}
+} // namespace
+
+EventQueue::EventQueue() : lastId(1), armed(false) {
+    // The initial Event: panel 0 = 0 in the first run that performs Events.
+    events.push_back(Event(0, kOnce, 0, 0, -1, true));
+}
+
+int32_t EventQueue::insertAfterEqual(const Event& e) {
+    auto at = std::upper_bound(events.begin(), events.end(), e.time,
+                               [](int32_t t, const Event& x) { return t < x.time; });
+    events.insert(at, e);
+    return e.id;
+}
+
+int32_t EventQueue::add(int32_t time, int32_t interval, int32_t slot, int32_t value,
+                        bool clearable) {
+    lastId = lastId + 1;
+    return insertAfterEqual(Event(time, interval, slot, value, lastId, clearable));
+}
+
+int32_t EventQueue::addToTarget(int32_t time, int32_t interval, int32_t* target, int32_t value,
+                                bool clearable) {
+    lastId = lastId + 1;
+    return insertAfterEqual(Event(time, interval, target, value, lastId, clearable));
+}
+
+int32_t EventQueue::reschedule(Event e) {
+    e.time = later(e.time, e.interval);
+    // A repeated Event goes before the Events already waiting for its time.
+    auto at = std::lower_bound(events.begin(), events.end(), e.time,
+                               [](const Event& x, int32_t t) { return x.time < t; });
+    events.insert(at, e);
+    return e.id;
+}
+
+void EventQueue::run(int32_t now, int32_t* panel, int32_t* sound) {
+    if (!armed) {
+        armed = true;
+        return;
+    }
+    while (!events.empty()) {
+        Event& first = events.front();
+        if (first.time >= now) {
+            return;
+        }
+        const int32_t r = first.Do(now, first.slot >= 0 ? panel : sound);
+        // Only a positive interval repeats; 0 or below -1 would place the copy
+        // in front of itself and never end, so such an Event runs once.
+        if (r <= 0) {
+            events.erase(events.begin());
+        } else {
+            const Event copy = first;
+            events.erase(events.begin());
+            reschedule(copy);
+        }
+    }
+}
+
+int32_t EventQueue::clear() {
+    const size_t before = events.size();
+    events.erase(std::remove_if(events.begin(), events.end(),
+                                [](const Event& e) { return e.clearable; }),
+                 events.end());
+    return static_cast<int32_t>(before - events.size());
+}
+
+bool EventQueue::remove(int32_t id) {
+    for (auto it = events.begin(); it != events.end(); ++it) {
+        if (it->id == id) {
+            events.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t EventQueue::modify(int32_t id, int32_t what, int32_t value) {
+    for (Event& e : events) {
+        if (e.id != id) {
+            continue;
+        }
+        if (what == kModifySlot) {
+            const int32_t old = e.slot;
+            e.slot = value;
+            e.target = nullptr;
+            return old;
+        }
+        if (what == kModifyInterval) {
+            const int32_t old = e.interval;
+            e.interval = value;
+            return old;
+        }
+        return what;
+    }
+    return kNotPending;
+}
+
+int32_t EventQueue::firstOf(int32_t idA, int32_t idB) const {
+    for (const Event& e : events) {
+        if (e.id == idA || e.id == idB) {
+            return e.id;
+        }
+    }
+    return kNoEvent;
+}
+
+} // namespace lumorax

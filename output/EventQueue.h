@@ -1,0 +1,45 @@
+// The time-ordered pending Events, performed once per frame inside Elapse
+// (after the monitor and protection updates, before the output flush).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "output/Event.h"
+
+namespace lumorax {
+
+constexpr int32_t kNoEvent = 0; // id meaning "no event"
+
+class EventQueue {
+  public:
+    EventQueue();
+
+    // Schedule a write at absolute time `time` (ms); the new Event goes after
+    // the Events already waiting for the same time. Returns its id (2, 3, ...).
+    int32_t add(int32_t time, int32_t interval, int32_t slot, int32_t value, bool clearable);
+    int32_t addToTarget(int32_t time, int32_t interval, int32_t* target, int32_t value,
+                        bool clearable);
+    // Called only by Elapse: performs every Event due strictly before `now`.
+    // The first call after construction only arms the queue.
+    void run(int32_t now, int32_t* panel, int32_t* sound);
+    // Drops every clearable Event (door openings, type-137 beacons); returns the count.
+    int32_t clear();
+    bool remove(int32_t id);
+    // what 2: slot becomes value, target null, returns the old slot;
+    // what 3: interval becomes value, returns the old interval;
+    // other what: no change, returns what. An id that is not pending returns -1.
+    int32_t modify(int32_t id, int32_t what, int32_t value);
+    // Id of whichever of the two Events comes first, 0 if neither is pending.
+    int32_t firstOf(int32_t idA, int32_t idB) const;
+
+    std::vector<Event> events;
+    int32_t lastId;
+    bool armed;
+
+  private:
+    int32_t insertAfterEqual(const Event& e);
+    int32_t reschedule(Event e);
+};
+
+} // namespace lumorax

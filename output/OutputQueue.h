@@ -1,0 +1,34 @@
+// Panel and sound writes decided between frames or during a frame, applied in
+// one pass at the end of Elapse so that they win over the frame's direct and
+// Event writes. Slot codes: 0..255 panel, 500..755 sound (500 + n).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "output/ToggleSwitchEvent.h"
+
+namespace lumorax {
+
+constexpr int32_t kSoundCodeBase = 500;    // slot code of sound slot 0
+constexpr int32_t kInvalidSlotCode = -1;   // a refused slot, reported at the flush
+
+class OutputQueue {
+  public:
+    // Callers pass panel slots 0..255; any other slot is refused at the flush
+    // with the "assertion error." message and writes nothing.
+    void setPanel(int32_t slot, int32_t value);
+    // Callers pass sound slots 0..255 and the host's sound commands.
+    void setSound(int32_t slot, int32_t value);
+    void toggle(int32_t slot, int32_t valueA, int32_t valueB);
+    // Called only by Elapse with the frame's arrays; allocates nothing.
+    void flush(int32_t* panel, int32_t* sound);
+
+    bool empty() const { return slots.empty() && toggles.empty(); }
+
+    std::vector<int32_t> values;
+    std::vector<int32_t> slots;
+    std::vector<toggleSwitchEvent> toggles;
+};
+
+} // namespace lumorax

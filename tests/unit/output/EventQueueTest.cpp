@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "output/EventQueue.h"
+
+namespace lumorax {
+namespace {
+
+// An armed queue without the initial Event, and the two host arrays.
+struct Armed {
+    Armed() {
+        q.clear();
+        q.run(0, panel, sound);
+    }
+    void run(int32_t now) { q.run(now, panel, sound); }
+    EventQueue q;
+    int32_t panel[256] = {};
+    int32_t sound[256] = {};
+};
+
+// A panel slot that records every value written into it, frame by frame.
+struct SlotLog {
+    std::vector<int32_t> values;
+};
+
+TEST(EventQueue, FirstRunOnlyArmsThenInitialEventWritesPanelZero) {
+    EventQueue q;
+    int32_t panel[256] = {};
+    int32_t sound[256] = {};
+    panel[0] = 7;
+    q.run(100, panel, sound);
+    EXPECT_EQ(panel[0], 7);
+    EXPECT_EQ(q.events.size(), 1u);
+    q.run(116, panel, sound);
+    EXPECT_EQ(panel[0], 0);
+    EXPECT_TRUE(q.events.empty());
+}
+
+TEST(EventQueue, IdsStartAtTwoAndAreNeverReused) {
+    EventQueue q;
+    EXPECT_EQ(q.add(10, kOnce, 1, 1, true), 2);
+    EXPECT_EQ(q.add(10, kOnce, 1, 1, true), 3);
+    int32_t x = 0;
+    EXPECT_EQ(q.addToTarget(5, kOnce, &x, 1, true), 4);
+}
+
+TEST(EventQueue, DueOnlyStrictlyBeforeTheFrameTime) {
+    Armed a;
+    a.q.add(1000, kOnce, 5, 1, true);
+    a.run(1000);
+    EXPECT_EQ(a.panel[5], 0);
+    a.run(1001);
+    EXPECT_EQ(a.panel[5], 1);
+}
+
+TEST(EventQueue, EqualTimesAddGoesAfterRescheduleGoesBefore) {
+    Armed a;
+    // Two adds at one time: performed in the order added.
+    a.q.add(1000, kOnce, 5, 1, true);
+    a.q.add(1000, kOnce, 5, 2, true);
+    a.run(1001);
+    EXPECT_EQ(a.panel[5], 2);
+
+    // A repeat that becomes due at 2000 runs before an Event added for 2000.
+    a.q.add(1500, 500, 6, 1, true);
+    a.q.add(2000, kOnce, 6, 2, true);
+    a.run(1600); // repeat now due at 2000, placed in front of the one-shot
+    ASSERT_EQ(a.q.events.size(), 2u);
+    EXPECT_EQ(a.q.events[0].interval, 500);
+    EXPECT_EQ(a.q.events[1].value, 2);
+}
+
+TEST(EventQueue, RepeatingEventRunsAtItsTimesAndCatchesUp) {
+    Armed a;
+    const int32_t id = a.q.add(0, 500, 128, 9, true);
+    a.run(100);
+    EXPECT_EQ(a.panel[128], 9);
+    EXPECT_EQ(a.q.events[0].time, 500);
+    a.panel[128] = 0;
+    a.run(200);
+    EXPECT_EQ(a.panel[128], 0);
+    a.run(700);
+    EXPECT_EQ(a.panel[128], 9);
+    EXPECT_EQ(a.q.events[0].time, 1000);
+    a.run(1001); // ran for 1000, next 1500
+
+    ::testing::internal::CaptureStderr();
+    a.run(2600); // runs for 1500, 2000 and 2500
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Event::Do called.\nEvent::Do called.\nEvent::Do called.\n");
+    ASSERT_EQ(a.q.events.size(), 1u);
+    EXPECT_EQ(a.q.events[0].time, 3000);
+    EXPECT_EQ(a.q.events[0].id, id);
+}
+
+TEST(EventQueue, RemoveClearModifyAndFirstOf) {
+    EventQueue q;
+    int32_t x = 0;
+    const int32_t a = q.add(100, 500, 141, 0, false);
+    const int32_t b = q.add(50, 500, 141, 1, true);
+    const int32_t t = q.addToTarget(10, kOnce, &x, 5, false);
+    EXPECT_EQ(q.firstOf(a, b), b);
+    EXPECT_EQ(q.firstOf(b, a), b);
+    EXPECT_EQ(q.clear(), 2); // the initial Event and b
+    EXPECT_EQ(q.firstOf(a, b), a);
+    EXPECT_TRUE(q.remove(a));
+    EXPECT_FALSE(q.remove(a));
+    EXPECT_FALSE(q.remove(kNoEvent));
+    EXPECT_EQ(q.firstOf(a, b), kNoEvent);
+
+    // what 2 turns a target Event into a slot Event, what 3 sets the interval.
+    EXPECT_EQ(q.modify(t, 2, 142), 0);
+    EXPECT_EQ(q.events[0].target, nullptr);
+    EXPECT_EQ(q.events[0].slot, 142);
+    EXPECT_EQ(q.modify(t, 3, 500), kOnce);
+    EXPECT_EQ(q.modify(t, 7, 1), 7);
+    EXPECT_EQ(q.modify(999, 2, 1), -1); // not pending: nothing read past the queue
+    EXPECT_EQ(q.events.size(), 1u);
+}
+
+TEST(EventQueue, ModifyToOnceStopsARepeatAfterOneMoreWrite) {
+    Armed a;
+    const int32_t id = a.q.add(100, 500, 142, 0, false);
+    a.panel[142] = 1;
+    a.q.modify(id, 3, kOnce);
+    a.run(101);
+    EXPECT_EQ(a.panel[142], 0);
+    EXPECT_TRUE(a.q.events.empty());
+}
+
+TEST(EventQueue, SlotsAndTargets) {
+    Armed a;
+    int32_t variable = 3;
+    a.q.add(0, kOnce, -31, 1, true);
+    a.q.add(0, kOnce, 0, 4, true);
+    a.q.addToTarget(0, kOnce, &variable, 0, true);
+    // Slots naming no host slot write nothing at all.
+    a.q.add(0, kOnce, 256, 9, true);
+    a.q.add(0, kOnce, -256, 9, true);
+    a.q.add(0, kOnce, INT_MIN, 9, true);
+    a.run(1);
+    EXPECT_EQ(a.sound[31], 1);
+    EXPECT_EQ(a.panel[0], 4);
+    EXPECT_EQ(variable, 0);
+    int32_t written = 0;
+    for (int i = 0; i < 256; ++i) {
+        written += (a.panel[i] != 0) + (a.sound[i] != 0);
+    }
+    EXPECT_EQ(written, 2);
+}
+
+TEST(EventQueue, BadIntervalsRunOnceInsteadOfHanging) {
+    Armed a;
+    a.q.add(0, 0, 1, 1, true);
+    a.q.add(0, -5, 2, 1, true);
+    a.run(10);
+    EXPECT_EQ(a.panel[1], 1);
+    EXPECT_EQ(a.panel[2], 1);
+    EXPECT_TRUE(a.q.events.empty());
+}
+
+TEST(EventQueue, RepeatNearTheInt32LimitSaturatesAndStops) {
+    Armed a;
+    a.q.add(INT_MAX - 100, 1000, 1, 1, true);
+    a.run(INT_MAX);
+    EXPECT_EQ(a.panel[1], 1);
+    ASSERT_EQ(a.q.events.size(), 1u);
+    EXPECT_EQ(a.q.events[0].time, INT_MAX);
+    a.panel[1] = 0;
+    a.run(INT_MAX);
+    EXPECT_EQ(a.panel[1], 0);
+}
+
+} // namespace
+} // namespace lumorax
