@@ -1,11 +1,31 @@
 #include "plugin/ATSmaster.h"
 
+#include <new>
+
 namespace lumorax {
 
 ATSmaster::ATSmaster()
     : speedStep(0), vehicleState(), eventQueue(), atsUnit(), monitor(), panelArray(nullptr),
       soundArray(nullptr), screenModeRef(nullptr), atsMode(kDefaultProtectionMode),
-      outputQueue(), patternCheckArmed(false), keyPressStart(-1) {}
+      outputQueue(), patternCheckArmed(false), keyPressStart(-1) {
+    linkMembers();
+}
+
+// The owner never moves, so the sub-objects can be linked to it as soon as it
+// is built: a host that calls an entry point before SetVehicleSpec meets
+// valid links instead of null pointers. SetVehicleSpec sets the same links.
+void ATSmaster::linkMembers() {
+    monitor.master = this;
+    monitor.vehicleState = &vehicleState;
+    monitor.events = &eventQueue;
+    monitor.output = &outputQueue;
+    atsUnit.master = this;
+    atsUnit.vehicleState = &vehicleState;
+    atsUnit.output = &outputQueue;
+    atsUnit.events = &eventQueue;
+    atsUnit.atsModeRef = &atsMode;
+    screenModeRef = &monitor.screenMode;
+}
 
 namespace {
 // Built when the library is loaded, destroyed when it is unloaded; never moves,
@@ -14,6 +34,11 @@ ATSmaster gMaster;
 } // namespace
 
 ATSmaster& thePlugin() { return gMaster; }
+
+void resetPluginForTesting() {
+    gMaster.~ATSmaster();
+    new (&gMaster) ATSmaster();
+}
 
 // Between frames, before Initialize: links the sub-objects and queues the
 // formation display for the next frame.

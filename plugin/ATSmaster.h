@@ -58,9 +58,16 @@ class ATSmaster {
     OutputQueue outputQueue;
     bool patternCheckArmed;
     int32_t keyPressStart; // ms, -1 while key 0 is up
+
+  private:
+    void linkMembers();
 };
 
 // The plug-in's global owner, built at library load.
 ATSmaster& thePlugin();
+
+// Test seam of the static core (not exported by the plug-in): rebuilds the
+// global owner in place, as freshly loaded. Used by the fuzz target.
+void resetPluginForTesting();
 
 } // namespace lumorax
