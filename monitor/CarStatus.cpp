@@ -1,0 +1,76 @@
+// Per-car status animation, run once per frame by updateDisplays after the
+// frame's panel array is stored. The status of each car is read back from the
+// host's panel and changed there in place; the host keeps its array between
+// frames.
+#include "monitor/CarStatus.h"
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "monitor/Formation.h"
+#include "monitor/MonitorUnit.h"
+
+namespace lumorax {
+
+namespace {
+using namespace carstatus;
+using formation::kPanelCarStatusFirst;
+using formation::kStatusActive;
+using formation::kStatusFixed;
+using formation::kStatusIdle;
+using formation::kStatusTransitionA;
+using formation::kStatusTransitionB;
+
+// now - since in ms, clamped to the int32 range instead of overflowing.
+int32_t elapsedMs(int32_t now, int32_t since) {
+    const int64_t e = static_cast<int64_t>(now) - since;
+    const int64_t lo = std::numeric_limits<int32_t>::min();
+    const int64_t hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(e, lo, hi));
+}
+
+int32_t transitionPicture(int32_t draw) {
+    return draw < kPictureSplitDraw ? kStatusTransitionA : kStatusTransitionB;
+}
+} // namespace
+
+void MonitorUnit::updateCarStatus() {
+    std::uniform_int_distribution<int32_t> rand100(0, 99);
+    const int32_t now = vehicleState->time;
+    const float c = vehicleState->current;
+    const bool flowing = c != 0.0f; // a NaN current counts as flowing
+    const int32_t e = elapsedMs(now, carStatusStamp);
+    // Never beyond panel slot 255; nothing at all for a count of 0 or less.
+    const int32_t animated = std::min(cars, kMaxAnimatedCars);
+    int32_t waiting = 0;
+
+    for (int32_t i = 0; i < animated; ++i) {
+        int32_t& s = panel[kPanelCarStatusFirst + i];
+        if (s <= kStatusFixed) {
+            continue;
+        }
+        if (s == kStatusIdle) {
+            if (flowing) {
+                const int32_t r = rand100(rng);
+                if (r > kIdleStartDraw || e > kIdleFollowMs) {
+                    s = transitionPicture(rand100(rng));
+                }
+            }
+        } else if (s == kStatusTransitionA || s == kStatusTransitionB) {
+            const int32_t r = rand100(rng);
+            if (r < e / 10 && e > kTransitionMinMs) {
+                s = flowing ? kStatusActive : kStatusIdle;
+            } else {
+                ++waiting;
+            }
+        } else if (c == 0.0f) { // active: leaves only when no current flows
+            s = transitionPicture(rand100(rng));
+        }
+    }
+    if (waiting == 0) {
+        carStatusStamp = now;
+    }
+}
+
+} // namespace lumorax

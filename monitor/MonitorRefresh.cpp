@@ -1,0 +1,172 @@
+// The per-frame refresh of the monitor: MonitorUnit::elapse is the first
+// per-frame work of Elapse. Lamps go straight into the frame's arrays, digit
+// displays and messages through the output queue (so they win over direct
+// writes of the same frame), delayed restores as Events.
+#include "monitor/MonitorRefresh.h"
+
+#include <limits>
+
+#include "monitor/MonitorUnit.h"
+#include "output/Event.h"
+#include "output/EventQueue.h"
+#include "output/OutputQueue.h"
+#include "plugin/ATSmaster.h"
+
+namespace lumorax {
+
+namespace {
+using namespace refresh;
+
+constexpr int32_t kMsPerHour = 3600000;
+constexpr int32_t kMsPerMinute = 60000;
+constexpr int32_t kMinutesPerHour = 60;
+constexpr int32_t kMPer10Km = 10000;
+constexpr int32_t kMPerKm = 1000;
+constexpr int32_t kMPer100M = 100;
+constexpr int32_t kSoundPlayOnce = 1;
+constexpr bool kClearable = true;
+constexpr bool kKept = false;
+constexpr double kNotArmed = 0.0; // announceLocation: none set
+constexpr double kFired = -1.0;   // announceLocation: already fired
+
+// now + delay (ms) saturated at the int32 limit; a saturated Event never
+// comes due, which only happens at the very end of the time range.
+int32_t after(int32_t now, int32_t delayMs) {
+    const int64_t t = static_cast<int64_t>(now) + delayMs;
+    const int64_t top = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(t < top ? t : top);
+}
+
+// Sound slot n addressed by an Event.
+constexpr int32_t eventSound(int32_t n) {
+    return -n;
+}
+
+int32_t lamp(bool on) {
+    return on ? 1 : 0;
+}
+} // namespace
+
+void MonitorUnit::elapse(int32_t* framePanel, int32_t* frameSound) {
+    panel = framePanel;
+    sound = frameSound;
+    updateCurrentLamps();
+    updateSpeedStepLamps();
+    updateDisplays();
+    updateApproachAnnouncement();
+    updateNextStopMessage();
+    if (alarmAcknowledged) {
+        checkAcknowledgedAlarm();
+    } else {
+        checkSpeedAlarm();
+    }
+}
+
+void MonitorUnit::updateCurrentLamps() {
+    const float c = vehicleState->current;
+    panel[kPanelCurrentNegative] = lamp(c < 0.0f);
+    panel[kPanelCurrentFalling] = lamp(c > 0.0f && lastCurrent > c);
+    lastCurrent = c;
+}
+
+void MonitorUnit::updateSpeedStepLamps() {
+    const int32_t s = master->speedStep;
+    const bool known = s >= 1 && s <= kHighestStep;
+    panel[kPanelStepStop] = lamp(s <= 0);
+    panel[kPanelStepInForce] = lamp(s > 0);
+    panel[kPanelStepKnown] = lamp(known);
+    panel[kPanelStepOther] = lamp(!known);
+    for (int32_t step = 1; step <= kHighestStep; ++step) {
+        panel[kPanelStepFirst + step - 1] = lamp(s == step);
+    }
+    if (displayStandby) {
+        panel[kPanelStepIndicator] = 0;
+        panel[kPanelStepInForce] = 0;
+    } else {
+        // step + 1; a step at the int32 limit stays there instead of overflowing
+        panel[kPanelStepIndicator] = s < std::numeric_limits<int32_t>::max() ? s + 1 : s;
+    }
+}
+
+void MonitorUnit::updateDisplays() {
+    updateClock();
+    updateDistance();
+    updateEmergencyLamp();
+    updateCarStatus();
+}
+
+// Hours and minutes of the simulation time; no wrap at 24 hours.
+void MonitorUnit::updateClock() {
+    const int32_t t = vehicleState->time;
+    const int32_t hours = t / kMsPerHour;
+    const int32_t minutes = (t / kMsPerMinute) % kMinutesPerHour;
+    output->setPanel(kPanelHoursTens, hours / 10);
+    output->setPanel(kPanelHoursUnits, hours % 10);
+    output->setPanel(kPanelMinutesTens, minutes / 10);
+    output->setPanel(kPanelMinutesUnits, minutes % 10);
+}
+
+// Distance run since the last door opening or closing, in tenths of a km,
+// the tens-of-km digit blank below 10 km.
+void MonitorUnit::updateDistance() {
+    if (distanceOrigin == 0.0) {
+        return; // never set: the digits keep what they show
+    }
+    const double d = vehicleState->location - distanceOrigin;
+    // Below 0, NaN, or beyond what an int32 holds: all blank. Converting such
+    // a value to an int32 would be undefined.
+    constexpr double kInt32Limit = 2147483648.0;
+    if (!(d >= 0.0 && d < kInt32Limit)) {
+        output->setPanel(kPanelDistanceTensKm, kBlankDigit);
+        output->setPanel(kPanelDistanceKm, kBlankDigit);
+        output->setPanel(kPanelDistanceHundredsM, kBlankDigit);
+        return;
+    }
+    const int32_t n = static_cast<int32_t>(d);
+    const int32_t tens = n / kMPer10Km;
+    output->setPanel(kPanelDistanceTensKm, tens == 0 ? kBlankDigit : tens % 10);
+    output->setPanel(kPanelDistanceKm, (n / kMPerKm) % 10);
+    output->setPanel(kPanelDistanceHundredsM, (n / kMPer100M) % 10);
+}
+
+void MonitorUnit::updateEmergencyLamp() {
+    panel[kPanelEmergency] = lamp(brakeHandle > brakeNotches);
+}
+
+// Fires once when the train passes announceLocation (armed by the stop
+// advance 500 m before the next stop): two chimes 1 s apart and the approach
+// message for 5 s, with the next-stop display blanked meanwhile.
+void MonitorUnit::updateApproachAnnouncement() {
+    if (!(vehicleState->location > announceLocation && announceLocation > kNotArmed)) {
+        return;
+    }
+    const int32_t now = vehicleState->time;
+    events->add(now, kOnce, eventSound(kSoundApproachChime), kSoundPlayOnce, kClearable);
+    events->add(after(now, kSecondChimeMs), kOnce, eventSound(kSoundApproachChime), kSoundPlayOnce,
+                kClearable);
+    output->setPanel(kPanelApproachMark, 1);
+    output->setPanel(kPanelApproachStation, nextStation);
+    events->add(after(now, kMessageMs), kOnce, kPanelApproachMark, 0, kKept);
+    events->add(after(now, kMessageMs), kOnce, kPanelApproachStation, 0, kKept);
+    output->setPanel(kPanelNextStop, 0);
+    events->add(after(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
+    announceLocation = kFired;
+}
+
+// Fires once per departure (the door closing clears departureShown), in the
+// first frame above 30 km/h: the next-stop message for 5 s.
+void MonitorUnit::updateNextStopMessage() {
+    if (!(static_cast<double>(vehicleState->speed) > kDepartureSpeedKmh) || departureShown) {
+        return;
+    }
+    const int32_t now = vehicleState->time;
+    output->setPanel(kPanelDepartureMark, 1);
+    output->setPanel(kPanelDepartureStation, nextStation);
+    events->add(after(now, kMessageMs), kOnce, kPanelDepartureMark, 0, kKept);
+    events->add(after(now, kMessageMs), kOnce, kPanelDepartureStation, 0, kKept);
+    output->setPanel(kPanelNextStop, 0);
+    events->add(after(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
+    departureShown = true;
+}
+
+} // namespace lumorax

@@ -1,0 +1,49 @@
+// Panel and sound slots refreshed by MonitorUnit::elapse every frame, grouped
+// by the display they drive.
+#pragma once
+
+#include <cstdint>
+
+namespace lumorax::refresh {
+
+// Motor-current lamps (direct).
+constexpr int32_t kPanelCurrentFalling = 104; // positive and lower than before
+constexpr int32_t kPanelCurrentNegative = 107;
+
+// Speed-step lamps (direct).
+constexpr int32_t kPanelStepInForce = 120;   // a step above 0
+constexpr int32_t kPanelStepKnown = 124;     // one of the steps 1..5
+constexpr int32_t kPanelStepStop = 126;      // step 0 or below
+constexpr int32_t kPanelStepOther = 130;     // none of the steps 1..5
+constexpr int32_t kPanelStepFirst = 131;     // 131..135: steps 1..5
+constexpr int32_t kPanelStepIndicator = 165; // step + 1, 0 in standby
+constexpr int32_t kHighestStep = 5;
+
+// Clock digits (queued).
+constexpr int32_t kPanelHoursTens = 154;
+constexpr int32_t kPanelHoursUnits = 155;
+constexpr int32_t kPanelMinutesTens = 156;
+constexpr int32_t kPanelMinutesUnits = 157;
+
+// Distance counter digits (queued while driven).
+constexpr int32_t kPanelDistanceTensKm = 158;
+constexpr int32_t kPanelDistanceKm = 159;
+constexpr int32_t kPanelDistanceHundredsM = 160;
+constexpr int32_t kBlankDigit = 10;
+
+// Emergency-brake lamp (direct).
+constexpr int32_t kPanelEmergency = 164;
+
+// Station messages (queued, restored by Events).
+constexpr int32_t kPanelNextStop = 203;
+constexpr int32_t kPanelDepartureMark = 204;
+constexpr int32_t kPanelDepartureStation = 205;
+constexpr int32_t kPanelApproachMark = 206;
+constexpr int32_t kPanelApproachStation = 207;
+constexpr int32_t kSoundApproachChime = 231;
+
+constexpr int32_t kMessageMs = 5000;     // a message shows this long
+constexpr int32_t kSecondChimeMs = 1000; // the chime sounds again after this
+constexpr double kDepartureSpeedKmh = 30.0;
+
+} // namespace lumorax::refresh
