@@ -1,0 +1,33 @@
+// Cab key codes as the host reports them to KeyDown and KeyUp (any int32;
+// the cab has keys 0..15). One group per screen that reads them.
+#pragma once
+
+#include <cstdint>
+
+namespace lumorax {
+
+// Normal screen (screen mode 0).
+namespace cabKey {
+constexpr int32_t kHoldSound = 0;   // held-key sound 236/237
+constexpr int32_t kStandby = 2;     // display standby, brake in emergency
+constexpr int32_t kAcknowledge = 3; // alarm acknowledgement at standstill
+constexpr int32_t kChime = 7;       // one chime now
+constexpr int32_t kDoorCut = 8;     // door-cut switch
+constexpr int32_t kDoorA = 9;       // driver's door keys 9, 10, 11
+constexpr int32_t kDoorB = 10;
+constexpr int32_t kDoorC = 11;
+constexpr int32_t kDoorRelease = 9;  // the only door key with a release action
+constexpr int32_t kDoorControl = 12; // opens the door-control screen
+constexpr int32_t kSettingMenu = 13; // opens the setting menu at standstill
+constexpr int32_t kSwitchLamp = 15;  // cab switch with lamp 210
+} // namespace cabKey
+
+// Screen modes held in MonitorUnit::screenMode.
+constexpr int32_t kScreenNormal = 0;
+constexpr int32_t kScreenDoorControl = 7;
+constexpr int32_t kScreenSettingMenu = 8;
+
+constexpr int32_t kHoldSoundLimitMs = 7000; // a longer hold ends silently
+constexpr int32_t kKeyUp = -1;              // keyPressStart while key 0 is up
+
+} // namespace lumorax
