@@ -1,0 +1,26 @@
+// Doors: ATSmaster::doorEvent and doorKey, MonitorUnit::doorRoutine
+// (protection/Doors.cpp). All run between frames, from DoorOpen, DoorClose
+// and the driver's door keys 9 to 11.
+#pragma once
+
+#include <cstdint>
+
+namespace lumorax {
+
+constexpr int32_t kNoSide = -1;
+
+// The sides a door movement works on, in order: `first` moves at the
+// routine's start time, `second` 5000 ms later; kNoSide where none moves.
+struct DoorSides {
+    int32_t first;
+    int32_t second;
+};
+
+// Reads openSideCode: codes +-1 one side, +-2 and +-3 both (positive: side 1
+// first); 0 and unknown codes open nothing.
+DoorSides openingSides(int32_t code);
+// Reads closeSideCode: +-2 close in the order they opened, +-3 in the reverse
+// order; 0 and unknown codes close side 0.
+DoorSides closingSides(int32_t code);
+
+} // namespace lumorax
