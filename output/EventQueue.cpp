@@ -9,6 +9,10 @@ namespace {
 constexpr int32_t kModifySlot = 2;
 constexpr int32_t kModifyInterval = 3;
 constexpr int32_t kNotPending = -1;
+// Performances of one repeating Event in one run at most: 8 s of a 500 ms
+// blink, 16 s of a 1000 ms one. Ordinary frame gaps stay below this and get
+// the full catch-up, one performance per missed interval.
+constexpr int64_t kMaxCatchUp = 16;
 
 // Due time one interval later, saturated at the int32 limit instead of
 // overflowing; a saturated Event is never due again.
@@ -16,6 +20,32 @@ int32_t later(int32_t time, int32_t interval) {
     const int64_t next = static_cast<int64_t>(time) + interval;
     const int64_t top = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::min(next, top));
+}
+
+// A repeating Event that the clock left more than kMaxCatchUp intervals
+// behind (a jump of the host's time, up to the int32 limit, would otherwise
+// cost millions of performances in one frame) skips to its last kMaxCatchUp
+// due times, staying on its grid of intervals. Every performance of an Event
+// writes the same value, so the skipped ones would only be overwritten by the
+// kept later ones within the same run: the arrays end the frame the same.
+// Returns whether the Event at the front moved.
+bool skipMissedIntervals(std::vector<Event>& events, int32_t now) {
+    const Event& first = events.front();
+    if (first.interval <= 0) {
+        return false;
+    }
+    const int64_t due = (static_cast<int64_t>(now) - 1 - first.time) / first.interval + 1;
+    if (due <= kMaxCatchUp) {
+        return false;
+    }
+    Event moved = first;
+    moved.time = static_cast<int32_t>(first.time + (due - kMaxCatchUp) * first.interval);
+    events.erase(events.begin());
+    // Before the Events waiting for the same time, as a repeat is placed.
+    auto at = std::lower_bound(events.begin(), events.end(), moved.time,
+                               [](const Event& x, int32_t t) { return x.time < t; });
+    events.insert(at, moved);
+    return true;
 }
 } // namespace
 
@@ -62,6 +92,9 @@ void EventQueue::run(int32_t now, int32_t* panel, int32_t* sound) {
         if (first.time >= now) {
             return;
         }
+        if (skipMissedIntervals(events, now)) {
+            continue;
+        }
         const int32_t r = first.Do(now, first.slot >= 0 ? panel : sound);
         // Only a positive interval repeats; 0 or below -1 would place the copy
         // in front of itself and never end, so such an Event runs once.
@@ -77,9 +110,9 @@ void EventQueue::run(int32_t now, int32_t* panel, int32_t* sound) {
 
 int32_t EventQueue::clear() {
     const size_t before = events.size();
-    events.erase(std::remove_if(events.begin(), events.end(),
-                                [](const Event& e) { return e.clearable; }),
-                 events.end());
+    events.erase(
+        std::remove_if(events.begin(), events.end(), [](const Event& e) { return e.clearable; }),
+        events.end());
     return static_cast<int32_t>(before - events.size());
 }
 

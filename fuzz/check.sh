@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang (address, undefined-behaviour and fuzzer
+# sanitizers), replays the seed corpus and every regression input, then fuzzes
+# for a bounded time. Exits non-zero on a build failure or any finding; prints
+# a few lines only. LUMORAX_FUZZ_SECONDS overrides the fuzzing time (60 s).
+set -u
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/fuzz"
+seconds="${LUMORAX_FUZZ_SECONDS:-60}"
+per_input_timeout=10 # s; a hang shows as a timeout finding
+rss_limit_mb=2048
+
+fail() {
+    echo "fuzz: $*"
+    echo "fuzz: 0 passed, 1 failed"
+    exit 1
+}
+
+command -v clang++ >/dev/null 2>&1 || fail "clang++ not found (Debian package clang)"
+mkdir -p "$build"
+log="$build/check.log"
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root/fuzz" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+        >"$log" 2>&1 || { tail -20 "$log"; fail "configure failed"; }
+fi
+cmake --build "$build" -j"$(nproc)" >"$log" 2>&1 || { tail -30 "$log"; fail "build failed"; }
+target="$build/lumorax_fuzz"
+
+# Shows a finding: replays the input with stderr open, without the plug-in's
+# per-Event stderr lines.
+show() {
+    "$target" -timeout="$per_input_timeout" "$1" 2>&1 | grep -v '^Event::Do called\.$' |
+        grep -E 'lumorax fuzz finding|ERROR: [A-Za-z]*Sanitizer|runtime error|#[0-9]+ .* in lumorax' |
+        awk '!seen[$0]++' | head -20
+}
+
+# 1. Replay: every committed input once.
+inputs=()
+for dir in corpus regressions; do
+    for f in "$root/fuzz/$dir"/*; do
+        [ -f "$f" ] && inputs+=("$f")
+    done
+done
+[ "${#inputs[@]}" -gt 0 ] || fail "no corpus inputs under fuzz/corpus"
+for f in "${inputs[@]}"; do
+    if ! "$target" -timeout="$per_input_timeout" -rss_limit_mb="$rss_limit_mb" "$f" \
+        >"$build/replay.log" 2>&1; then
+        show "$f"
+        fail "finding on replay of ${f#"$root"/}"
+    fi
+done
+
+# 2. Fuzz from a scratch copy of the corpus; findings land in build/fuzz/findings.
+work="$build/work-corpus"
+findings="$build/findings"
+mkdir -p "$work" "$findings"
+cp "${inputs[@]}" "$work/"
+"$target" "$work" -max_total_time="$seconds" -timeout="$per_input_timeout" \
+    -rss_limit_mb="$rss_limit_mb" -close_fd_mask=2 -print_final_stats=1 \
+    -artifact_prefix="$findings/" >"$build/fuzz.log" 2>&1
+status=$?
+stats="$(grep -E '^stat::(number_of_executed_units|average_exec_per_sec):' "$build/fuzz.log" |
+    sed 's/^stat:://' | tr '\n' ' ')"
+if [ "$status" -ne 0 ]; then
+    artifact="$(ls -t "$findings"/* 2>/dev/null | head -1)"
+    grep -E 'lumorax fuzz finding' "$build/fuzz.log" | head -1
+    if [ -n "$artifact" ]; then
+        show "$artifact"
+        echo "fuzz: input kept at ${artifact#"$root"/}; add it to fuzz/regressions once fixed"
+    fi
+    fail "finding while fuzzing ($stats)"
+fi
+echo "fuzz: replayed ${#inputs[@]} inputs; fuzzed ${seconds} s: $stats"
+echo "fuzz: 1 passed, 0 failed"

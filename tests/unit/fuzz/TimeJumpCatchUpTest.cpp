@@ -1,0 +1,109 @@
+// A repeating Event after a jump of the host's clock: an ordinary gap gets
+// one performance per missed interval, a jump of up to the int32 limit at
+// most the bounded catch-up, and the arrays end the frame as a full catch-up
+// would leave them.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "output/EventQueue.h"
+
+namespace lumorax {
+namespace {
+
+constexpr int32_t kCatchUpBound = 16; // performances per Event and frame
+
+struct ArmedQueue {
+    ArmedQueue() {
+        q.clear();
+        q.run(0, panel, sound);
+    }
+    // Runs one frame and returns how many Events it performed.
+    int run(int32_t now) {
+        ::testing::internal::CaptureStderr();
+        q.run(now, panel, sound);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        int n = 0;
+        for (size_t at = err.find("Event::Do called.\n"); at != std::string::npos;
+             at = err.find("Event::Do called.\n", at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+    EventQueue q;
+    int32_t panel[256] = {};
+    int32_t sound[256] = {};
+};
+
+TEST(TimeJumpCatchUp, PerformancesPerFrameAndTheNextDueTime) {
+    struct Case {
+        int32_t start;    // ms, the Event's first due time
+        int32_t interval; // ms
+        int32_t now;      // ms, the frame after the gap
+        int performed;
+        int32_t nextDue; // ms
+    };
+    const Case cases[] = {
+        {0, 500, 1, 1, 500},                  // due once
+        {0, 500, 1501, 4, 2000},              // several intervals behind: all of them
+        {0, 500, 8000, 16, 8000},             // exactly the bound
+        {0, 500, 8001, 16, 8500},             // one more: the earliest is skipped
+        {0, 1000, 3600000, 16, 3600000},      // an hour's jump
+        {1000, 1000, INT_MAX, 16, INT_MAX},   // to the int32 limit: saturates and stops
+        {INT_MIN, 500, INT_MAX, 16, INT_MAX}, // the whole int32 range
+        {250, 1000, 100250, 16, 100250},      // stays on its grid of intervals
+        {250, 1000, 100251, 16, 101250},
+    };
+    for (const Case& c : cases) {
+        ArmedQueue a;
+        const int32_t id = a.q.add(c.start, c.interval, 10, 1, true);
+        EXPECT_EQ(a.run(c.now), c.performed) << c.start << " " << c.interval << " " << c.now;
+        ASSERT_EQ(a.q.events.size(), 1u);
+        EXPECT_EQ(a.q.events[0].time, c.nextDue) << c.start << " " << c.interval << " " << c.now;
+        EXPECT_EQ(a.q.events[0].id, id);
+        EXPECT_EQ(a.panel[10], 1);
+    }
+}
+
+// A blink pair on one slot (A writes 1 at 0, 1000, ...; B writes 2 at 500,
+// 1500, ...) and a one-shot in between: after the jump the slot shows the
+// value of whichever write was due last, and the one-shot still happens.
+TEST(TimeJumpCatchUp, TheFrameEndsAsAFullCatchUpWouldLeaveIt) {
+    struct Case {
+        int32_t now;
+        int32_t slotValue;
+    };
+    const Case cases[] = {
+        {1000000, 2}, // last due: B at 999500
+        {1000001, 1}, // last due: A at 1000000
+        {INT_MAX, 2}, // last due below INT_MAX: B at 2147483500
+    };
+    for (const Case& c : cases) {
+        ArmedQueue a;
+        a.q.add(0, 1000, 20, 1, true);
+        a.q.add(500, 1000, 20, 2, true);
+        a.q.add(700000, kOnce, -31, 1, true);
+        a.q.add(700000, kOnce, 20, 7, true); // overwritten by the later blink writes
+        const int performed = a.run(c.now);
+        EXPECT_EQ(performed, 2 * kCatchUpBound + 2) << c.now;
+        EXPECT_EQ(a.panel[20], c.slotValue) << c.now;
+        EXPECT_EQ(a.sound[31], 1) << c.now;
+        ASSERT_EQ(a.q.events.size(), 2u);
+        EXPECT_LE(a.q.events[0].time, a.q.events[1].time);
+        EXPECT_GE(a.q.events[0].time, c.now);
+    }
+}
+
+TEST(TimeJumpCatchUp, AJumpBackwardsPerformsNothingUntilTheClockReturns) {
+    ArmedQueue a;
+    a.q.add(5000, 500, 30, 1, true);
+    EXPECT_EQ(a.run(INT_MIN), 0);
+    EXPECT_EQ(a.run(-1), 0);
+    EXPECT_EQ(a.run(5000), 0);
+    EXPECT_EQ(a.run(5001), 1);
+    EXPECT_EQ(a.q.events[0].time, 5500);
+}
+
+} // namespace
+} // namespace lumorax
