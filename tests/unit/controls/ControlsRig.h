@@ -61,11 +61,12 @@ class ControlsRig {
         }
         return out;
     }
-    // The last value queued for one panel slot, or `none`.
-    int32_t lastQueuedPanel(int32_t slot, int32_t none = -999) const {
+    // The last value queued for one slot code (a panel slot, or 500 + a sound
+    // slot), or `none`.
+    int32_t lastQueued(int32_t slotCode, int32_t none = -999) const {
         int32_t v = none;
         for (const auto& [code, value] : queued()) {
-            if (code == slot) {
+            if (code == slotCode) {
                 v = value;
             }
         }

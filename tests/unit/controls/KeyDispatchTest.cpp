@@ -117,7 +117,7 @@ TEST(KeyDispatch, KeyThirteenOpensTheMenuBelowOneKmh) {
         r.standAt(c.speed);
         r.down(13);
         EXPECT_EQ(r.monitor().screenMode, c.opens ? 8 : 0);
-        EXPECT_EQ(r.lastQueuedPanel(140), c.opens ? 1 : -999);
+        EXPECT_EQ(r.lastQueued(140), c.opens ? 1 : -999);
     }
 }
 
@@ -126,7 +126,7 @@ TEST(KeyDispatch, KeyTwelveOpensTheDoorScreenAtAnySpeed) {
     r.standAt(120.0f);
     r.down(12);
     EXPECT_EQ(r.monitor().screenMode, 7);
-    EXPECT_EQ(r.lastQueuedPanel(212), 1);
+    EXPECT_EQ(r.lastQueued(212), 1);
 }
 
 TEST(KeyDispatch, KeySevenAndFifteenOnTheNormalScreen) {
@@ -252,6 +252,43 @@ TEST(KeyDispatch, SettingMenuPassesEveryOtherCodeOnAndChecksThePattern) {
         EXPECT_EQ(r.monitor().screenMode, 8);
         EXPECT_EQ(r.master().keyPressStart, -1); // key 0 is the menu's, not the held sound's
         EXPECT_NE(r.master().atsUnit.patternWarningEventA, 0);
+    }
+}
+
+// Key 9 down starts the door-key sound 233 and its release stops it, but only
+// from the normal screen; keys 10 and 11 have no release action.
+TEST(KeyDispatch, DoorKeysReachTheDoorsOnlyFromTheNormalScreen) {
+    constexpr int32_t kSound233 = 500 + 233;
+    const struct {
+        const char* what;
+        int32_t openWith; // -1: normal screen, else the key that opens a screen
+        int32_t key;
+        bool pressed;
+        int32_t sound233; // value queued, or -999 for none
+    } cases[] = {
+        {"key 9 down", -1, 9, true, 0},
+        {"key 9 up", -1, 9, false, -10000},
+        {"key 10 up", -1, 10, false, -999},
+        {"key 11 up", -1, 11, false, -999},
+        {"key 9 down on the door screen", 12, 9, true, -999},
+        {"key 9 up on the door screen", 12, 9, false, -999},
+        {"key 9 down in the menu", 13, 9, true, -999},
+        {"key 9 up in the menu", 13, 9, false, -999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsRig r;
+        r.monitor().driverDoorControl = 1;
+        if (c.openWith >= 0) {
+            r.down(c.openWith);
+        }
+        r.driver.tick();
+        if (c.pressed) {
+            r.down(c.key);
+        } else {
+            r.up(c.key);
+        }
+        EXPECT_EQ(r.lastQueued(kSound233), c.sound233);
     }
 }
 

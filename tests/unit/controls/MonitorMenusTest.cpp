@@ -57,7 +57,7 @@ TEST(DoorControlScreen, ChoiceSurvivesClosing) {
     EXPECT_EQ(r.driver.panel[152], 4);
     EXPECT_EQ(r.monitor().driverDoorControl, 1);
     r.down(12); // reopened: the on choice is marked
-    EXPECT_EQ(r.lastQueuedPanel(212), 2);
+    EXPECT_EQ(r.lastQueued(212), 2);
 }
 
 TEST(DoorControlScreen, BeaconSequenceLeavesTheScreenClosed) {
@@ -133,7 +133,7 @@ TEST(SettingMenu, OptionCounterIsSharedBetweenItems) {
         for (size_t i = 0; i < c.keys.size(); ++i) {
             SCOPED_TRACE(i);
             r.down(c.keys[i]);
-            EXPECT_EQ(r.lastQueuedPanel(152, kNone), c.pictures[i]);
+            EXPECT_EQ(r.lastQueued(152, kNone), c.pictures[i]);
             r.driver.tick();
         }
     }
@@ -158,7 +158,7 @@ TEST(SettingMenu, CursorKeysStopAtTheEnds) {
         r.driver.tick();
         r.down(c.cursorKey);
         EXPECT_EQ(r.monitor().menuCursor, c.cursor);
-        EXPECT_EQ(r.lastQueuedPanel(152, kNone), kNone); // cursor keys never change 152
+        EXPECT_EQ(r.lastQueued(152, kNone), kNone); // cursor keys never change 152
         for (const Event& e : r.master().eventQueue.events) {
             if (e.id == r.monitor().menuBlinkEventA || e.id == r.monitor().menuBlinkEventB) {
                 EXPECT_EQ(e.slot, c.blinking);
@@ -400,7 +400,7 @@ TEST(SettingMenu, ItemKeyBringsAStrayCursorBack) {
     r.openMenu();
     r.down(9);
     EXPECT_EQ(r.monitor().menuCursor, -3);
-    EXPECT_EQ(r.lastQueuedPanel(152), 5);
+    EXPECT_EQ(r.lastQueued(152), 5);
     EXPECT_TRUE(r.pending(r.monitor().menuBlinkEventA));
     EXPECT_TRUE(r.pending(r.monitor().menuBlinkEventB));
 }
