@@ -16,6 +16,9 @@ constexpr int32_t kUntouched = -7;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int32_t kMaxTime = std::numeric_limits<int32_t>::max();
+constexpr int32_t eventSound(int32_t n) {
+    return -n;
+} // an Event's sound slot
 
 // A set-up train standing still; its first frame (which flushes the set-up
 // and Initialize writes) has run.
@@ -368,21 +371,30 @@ TEST(StationMessages, BothInOneFrameBlankAndRestoreTheNextStop) {
     EXPECT_EQ(r.d.panel[kPanelDepartureMark], 0);
 }
 
-// Near the end of the int32 time range the restore times saturate instead of
-// wrapping into the past, which would restore the displays at once.
-TEST(StationMessages, RestoreTimesSaturateAtTheEndOfTheTimeRange) {
+// Near the end of the int32 time range the delayed times saturate instead of
+// wrapping into the past, which would perform them at once.
+TEST(StationMessages, DelayedTimesSaturateAtTheEndOfTheTimeRange) {
     MessageRig r;
     r.monitor().announceLocation = 1000.0;
     r.d.state.location = 1000.1;
     r.d.state.speed = 31.0f;
     r.d.frameAt(kMaxTime - 100);
+    int pending = 0;
+    for (const Event& e : r.d.master->eventQueue.events) {
+        if (e.target == nullptr && e.slot != eventSound(kSoundApproachChime)) {
+            EXPECT_EQ(e.time, kMaxTime) << "slot " << e.slot;
+            ++pending;
+        }
+    }
+    EXPECT_EQ(pending, 6); // 203 twice, 204..207
     r.d.frameAt(kMaxTime - 50);
     EXPECT_EQ(r.d.panel[kPanelApproachMark], 1);
     EXPECT_EQ(r.d.panel[kPanelDepartureMark], 1);
     EXPECT_EQ(r.d.panel[kPanelNextStop], 0);
-    for (const Event& e : r.d.master->eventQueue.events) {
-        EXPECT_GT(e.time, kMaxTime - 100);
-    }
+    EXPECT_EQ(r.d.sound[kSoundApproachChime], 1);
+    r.d.sound[kSoundApproachChime] = 0;
+    r.d.frameAt(kMaxTime);
+    EXPECT_EQ(r.d.sound[kSoundApproachChime], 0); // the second chime saturated too
 }
 
 } // namespace
