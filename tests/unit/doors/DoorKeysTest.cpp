@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct HoldCase {
     bool pressed;
     int32_t expected; // sound 233 after the next frame
 };
+
+void PrintTo(const HoldCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorKeysHold : public ::testing::TestWithParam<HoldCase> {};
 
@@ -59,6 +65,10 @@ struct RefusedCase {
     bool swapped;
     int32_t closedBits;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorKeysRefused : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -105,6 +115,10 @@ struct AcceptedCase {
     int32_t codeBefore; // side code used for the movement
     int32_t codeAfter;  // side code left for the host
 };
+
+void PrintTo(const AcceptedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorKeysAccepted : public ::testing::TestWithParam<AcceptedCase> {};
 
@@ -295,6 +309,10 @@ struct OwnModeCase {
     int32_t lastAspect;
     int32_t stepAfter; // speedStep from the first frame after the opening
 };
+
+void PrintTo(const OwnModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorOwnModeStop : public ::testing::TestWithParam<OwnModeCase> {};
 

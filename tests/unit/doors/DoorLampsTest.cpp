@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <limits>
 #include <random>
@@ -21,6 +23,10 @@ struct LampCase {
     int32_t firstSlot;
     int32_t lamps; // slots firstSlot .. firstSlot + lamps - 1
 };
+
+void PrintTo(const LampCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorLamps : public ::testing::TestWithParam<LampCase> {};
 
@@ -124,6 +130,10 @@ struct TimeCase {
     const char* name;
     int32_t start; // ms
 };
+
+void PrintTo(const TimeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorLampsTimeLimits : public ::testing::TestWithParam<TimeCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <limits>
 #include <random>
@@ -50,6 +52,10 @@ struct SideCodeCase {
     int32_t openFirst, openSecond;
     int32_t closeFirst, closeSecond;
 };
+
+void PrintTo(const SideCodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorSideCodes : public ::testing::TestWithParam<SideCodeCase> {};
 
@@ -216,6 +222,10 @@ struct AdvanceCase {
     bool advances;
 };
 
+void PrintTo(const AdvanceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DoorStopAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(DoorStopAdvance, StrictlyMoreThan100MetresOrNoOriginYet) {
@@ -253,6 +263,10 @@ struct RouteChangeCase {
     int32_t nextStation;
     std::vector<int32_t> route;
 };
+
+void PrintTo(const RouteChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorRouteChange : public ::testing::TestWithParam<RouteChangeCase> {};
 
@@ -309,6 +323,10 @@ struct ChimeCase {
     const char* name;
     bool chime;
 };
+
+void PrintTo(const ChimeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoorClosingChimes : public ::testing::TestWithParam<ChimeCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 #include <random>
 #include <vector>
@@ -60,6 +62,10 @@ struct AnnounceCase {
     double expected;          // announceLocation afterwards (preset to 123.0)
 };
 
+void PrintTo(const AnnounceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StopSequenceAnnounce : public ::testing::TestWithParam<AnnounceCase> {};
 
 TEST_P(StopSequenceAnnounce, Sets500MetresBeforeTheStopOnlyBeyond500) {
@@ -108,6 +114,10 @@ struct DistanceCase {
     int32_t nextStation;
     double expected; // m
 };
+
+void PrintTo(const DistanceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StopSequenceDistance : public ::testing::TestWithParam<DistanceCase> {};
 
@@ -188,6 +198,10 @@ struct SwapCase {
     bool lampAlways; // panel 111 = 1 whatever the draw
     bool drawsRand2; // the engine advances by exactly one rand2 draw
 };
+
+void PrintTo(const SwapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StopSequenceSideSwap : public ::testing::TestWithParam<SwapCase> {};
 
