@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, FormationCarCount,
                                            BadCount{std::numeric_limits<int32_t>::max(), true, 0},
                                            BadCount{std::numeric_limits<int32_t>::min(), true, 0}));
 
-TEST(VehicleSetUp, StopsTheThreeSoundsAndCopiesTheSpec) {
+TEST(VehicleSetUp, StopsTheThreeSoundsAndCopiesTheVehicleRecord) {
     testing::FrameDriver d;
     for (int32_t s : {31, 232, 233, 234}) {
         d.sound[s] = 1;
