@@ -128,8 +128,12 @@ void ATSmaster::protectionBeacon(BeaconData beacon) {
             atsUnit.limitBeacon(o, static_cast<double>(beacon.distance), beacon.signal);
         } else {
             // Already stopped by the protection: the recorded brake notch
-            // becomes full service brake until the driver's next SetBrake.
-            monitor.brakeHandle = monitor.brakeNotches;
+            // becomes full service brake until the driver's next SetBrake. A
+            // driver in the emergency position (above full service) stays
+            // there: a beacon must never release the emergency brake.
+            if (monitor.brakeHandle < monitor.brakeNotches) {
+                monitor.brakeHandle = monitor.brakeNotches;
+            }
         }
         break;
     case beaconType::kNoEffect:

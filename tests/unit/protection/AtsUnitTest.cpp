@@ -265,14 +265,26 @@ TEST(ProtectionLimitBeacon, CapsByKindAndAspect) {
     }
 }
 
+struct BrakeRowCase {
+    int32_t driverNotch;
+    int32_t recorded; // brakeHandle after the beacon
+};
+
 TEST(ProtectionLimitBeacon, KindZeroAtStopRecordsFullServiceBrake) {
-    ProtectionRig r;
-    r.m().monitor.brakeHandle = 2;
-    r.m().speedStep = 0;
-    r.beacon(beaconType::kLimitAtSignal, 0, 250.0f, 0);
-    EXPECT_EQ(r.m().monitor.brakeHandle, testing::kTestBrakeNotches);
-    EXPECT_EQ(r.unit().reevaluateLocation, 0.0);
-    EXPECT_EQ(r.m().speedStep, 0);
+    // 8 service notches: a lower notch is raised, the emergency position (9)
+    // and above stay where the driver put them
+    const BrakeRowCase cases[] = {{0, 8}, {2, 8}, {8, 8}, {9, 9}, {kMaxInt, kMaxInt}, {-3, 8}};
+    for (const BrakeRowCase& c : cases) {
+        ProtectionRig r;
+        r.m().monitor.brakeHandle = c.driverNotch;
+        r.m().speedStep = 0;
+        r.beacon(beaconType::kLimitAtSignal, 0, 250.0f, 0);
+        EXPECT_EQ(r.m().monitor.brakeHandle, c.recorded) << "driver notch " << c.driverNotch;
+        EXPECT_EQ(r.unit().reevaluateLocation, 0.0);
+        EXPECT_EQ(r.m().speedStep, 0);
+        const Handles h = r.d.tick();
+        EXPECT_EQ(h.brake, c.recorded) << "driver notch " << c.driverNotch;
+    }
 
     // the same beacon at step 2 is a kind-0 limit: it only moves the point
     ProtectionRig moving;
