@@ -443,6 +443,34 @@ TEST(ProtectionDoorStop, StopEventPerformedInTheNextFrame) {
     }
 }
 
+struct HostDoorCase {
+    const char* name;
+    bool ownMode;
+    int32_t aspect;
+    int32_t stepAfterFrame;
+};
+
+// The host's DoorOpen reaches the unit after the door routine.
+TEST(ProtectionDoorStop, HostDoorOpening) {
+    const HostDoorCase cases[] = {
+        {"own mode, step 3", true, 2, 0},
+        {"own mode, step 4", true, 3, 4},
+        {"default mode, step 3", false, 3, 3},
+    };
+    for (const HostDoorCase& c : cases) {
+        ProtectionRig r;
+        if (c.ownMode) {
+            r.beacon(beaconType::kOwnLast, 0);
+        }
+        r.m().SetSignal(c.aspect);
+        r.unit().speedLimit = 20.0;
+        r.m().DoorOpen();
+        EXPECT_EQ(r.unit().speedLimit, 130.0) << c.name;
+        r.d.tick();
+        EXPECT_EQ(r.m().speedStep, c.stepAfterFrame) << c.name;
+    }
+}
+
 TEST(ProtectionDoorStop, TypeOneHundredThreeSuppressesOneOpeningOnly) {
     ProtectionRig r;
     r.beacon(beaconType::kOwnLast, 0);
