@@ -162,7 +162,7 @@ TEST(CabSwitches, FourCarTrainShiftsNotchesAboveTwo) {
         {8, 4, 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.cars * 100 + c.notch);
+        SCOPED_TRACE(::testing::Message() << c.cars << " cars, notch " << c.notch);
         ControlsRig r(8, c.cars);
         r.master().SetPower(c.notch);
         EXPECT_EQ(r.monitor().powerCommand, c.command);
