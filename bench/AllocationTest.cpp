@@ -347,7 +347,8 @@ TEST(DemoDrive, SecondDriveAllocatesNothingEntryPointsIncluded) {
     w.close();
 
     EXPECT_EQ(second.frames, first.frames);
-    EXPECT_EQ(d.master->monitor.nextStation, 0) << "the drive ran past its last stop";
+    EXPECT_EQ(d.master->monitor.previousStation, 12) << "the drive stopped at its last station";
+    EXPECT_EQ(d.master->monitor.nextStation, 0);
     EXPECT_EQ(w.allocations, 0);
     EXPECT_EQ(w.releases, 0);
 }

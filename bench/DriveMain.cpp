@@ -10,6 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#endif
+
 #include "bench/Floor.h"
 #include "bench/Scenarios.h"
 
@@ -18,6 +24,12 @@ using namespace lumorax;
 using namespace lumorax::bench;
 
 constexpr long kDefaultFrames = 10000;
+
+// The set-up runs frames too; only the frames after it are to be counted.
+// Outside valgrind this does nothing.
+void startCounting() {
+    CALLGRIND_ZERO_STATS;
+}
 
 long floorFrames(const FrameCensus& census, long n, int32_t stepMs) {
     FloorFrame floor(census);
@@ -39,15 +51,18 @@ int main(int argc, char** argv) {
     Driver d;
     if (std::strcmp(mode, "demo") == 0) {
         setUpVehicle(d);
+        startCounting();
         frames = static_cast<long>(driveDemoRoute(d).frames);
     } else if (std::strcmp(mode, "steady") == 0) {
         prepareSteady(d);
+        startCounting();
         for (long i = 0; i < n; ++i) {
             d.tick(kFrameMs);
         }
         frames = n;
     } else if (std::strcmp(mode, "busy") == 0) {
         prepareBusy(d);
+        startCounting();
         for (long i = 0; i < n; ++i) {
             doorCloseBetweenFrames(d);
             busyFrame(d);

@@ -237,7 +237,13 @@ void legItem(Driver& d, const LegItem& item) {
 }
 } // namespace
 
-DemoDriveResult driveDemoRoute(Driver& d) {
+DemoDriveResult driveDemoRoute(Driver& d, FrameObserver afterFrame, void* context) {
+    auto frame = [&](int32_t ms) {
+        d.tick(ms);
+        if (afterFrame != nullptr) {
+            afterFrame(d, context);
+        }
+    };
     d.moveFactor = 0.0; // the route moves the train itself, to stop at the stations
     d.state.location = kStops[0].location;
     d.state.speed = 0.0f;
@@ -259,15 +265,17 @@ DemoDriveResult driveDemoRoute(Driver& d) {
                 break;
             }
             while (dwellMs < a.atMs) {
-                d.tick(kFrameMs);
+                frame(kFrameMs);
                 dwellMs += kFrameMs;
                 ++frames;
             }
             dwellAction(d, a, stop);
         }
         if (last) {
-            d.runFor(kSettleMs);
-            frames += kSettleMs / kFrameMs;
+            for (int32_t ms = 0; ms < kSettleMs; ms += kFrameMs) {
+                frame(kFrameMs);
+                ++frames;
+            }
             break;
         }
         // The leg: power to cruise speed, coast, brake to rest at the next stop.
@@ -313,7 +321,7 @@ DemoDriveResult driveDemoRoute(Driver& d) {
                 }
                 ++nextItem;
             }
-            d.tick(kFrameMs);
+            frame(kFrameMs);
             ++frames;
             if (atRest) {
                 break;

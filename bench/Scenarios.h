@@ -57,6 +57,9 @@ struct DemoDriveResult {
     int64_t frames;
     int64_t simulatedMs;
 };
-DemoDriveResult driveDemoRoute(Driver& d);
+// `afterFrame`, when given, sees the driver after every frame of the drive.
+using FrameObserver = void (*)(const Driver& d, void* context);
+DemoDriveResult driveDemoRoute(Driver& d, FrameObserver afterFrame = nullptr,
+                               void* context = nullptr);
 
 } // namespace lumorax::bench
