@@ -1,0 +1,102 @@
+// Plays a scenario against a loaded plug-in the way the simulator would: the
+// script's host calls in file order, explicit frames, and the drive mode, in
+// which the train model, the track and the driver's script produce the calls
+// between frames. Also watches the closed-loop properties of the protection
+// on every driven frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/PluginLibrary.h"
+#include "host/scenario/HostHooks.h"
+#include "host/scenario/Recorder.h"
+#include "host/scenario/Scenario.h"
+#include "host/scenario/TrainModel.h"
+
+namespace lumorax::scenario {
+
+class Runner {
+  public:
+    Runner(const Scenario& scenario, PluginLibrary& plugin, MessageCapture& capture,
+           Recorder& recorder);
+
+    // Runs the whole script. A failure during the run (the driver's script
+    // not finished within the drive's limit, a time beyond the int32 range)
+    // returns false with "path:line: what happened".
+    bool run(std::string* error);
+
+    // Broken closed-loop properties, one line each, in the order seen.
+    const std::vector<std::string>& violations() const { return violations_; }
+
+  private:
+    struct Protected {
+        size_t signal; // index into signals_
+        bool stood;    // came to a stand short of it since the beacon
+    };
+
+    bool runCommand(const Command& command, std::string* error);
+    void hostCall(const Command& command, bool fromDriver);
+    void elapse();
+    bool elapseCommand(const Command& command, std::string* error);
+    bool drive(const Command& command, std::string* error);
+    bool triggerDue(const Trigger& trigger) const;
+    void armNextAction();
+    void crossTrack(int64_t from, int64_t to);
+    void syncSignal(int64_t position);
+    void passBeacon(const TrackBeacon& beacon);
+    void serveStations();
+    void checkFrame();
+    void checkProtectedSignals(bool final);
+    void violation(const std::string& text);
+    void collectCall(const std::string& text, const std::string& logText);
+    std::string where() const;
+
+    const Scenario& scenario_;
+    PluginLibrary& plugin_;
+    MessageCapture& capture_;
+    Recorder& recorder_;
+    VehicleSpec spec_;
+
+    std::vector<TrackSignal> signals_; // aspects change during the drive
+    VehicleState state_{};
+    int64_t locationUm_ = 0;
+    int64_t speedUmps_ = 0;
+    int32_t panel_[kHostSlotCount] = {};
+    int32_t sound_[kHostSlotCount] = {};
+    Handles handles_{};
+    int framesRun_ = 0;
+
+    DriverView driver_;
+    std::vector<int32_t> pendingKeyUps_;
+    bool signalSent_ = false;
+    int32_t sentAspect_ = 0;
+
+    // Driver's script.
+    size_t nextAction_ = 0;
+    int32_t lastActionTime_ = 0;
+    int closesAtArm_ = 0;
+    int doorCloses_ = 0;
+    bool stopGoalActive_ = false;
+    bool stopBraking_ = false;
+    int64_t stopGoalUm_ = 0;
+    int32_t stopNotch_ = 0;
+
+    // Stations.
+    std::vector<bool> served_;
+    int doorStation_ = -1;
+    int32_t doorsOpenedAt_ = 0;
+
+    // Closed-loop checks.
+    bool driving_ = false;
+    std::vector<Protected> protected_;
+    bool havePrevious_ = false;
+    int previousShownStep_ = -1;
+    bool previousAcknowledged_ = false;
+    Handles previousHandles_{};
+    int32_t previousTime_ = 0;
+    std::vector<std::string> violations_;
+};
+
+} // namespace lumorax::scenario

@@ -1,0 +1,149 @@
+// A scenario: the vehicle, the track (signals, beacons, stations), a script of
+// host calls run in file order, and the driver's script that the drive mode
+// works through. The text format is described in scenarios/README.md.
+//
+// Every number is held exactly: times in ms, positions in micrometres, speeds
+// and accelerations in millionths of km/h and km/h/s. No float is parsed, so
+// every build reads a file to the same values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin/HostRecords.h"
+
+namespace lumorax::scenario {
+
+using Micro = int64_t; // a decimal value times 1 000 000
+
+constexpr Micro kMicroPerUnit = 1000000;
+
+enum class CommandKind {
+    // The host's entry points, by their own names.
+    Load,
+    Dispose,
+    GetPluginVersion,
+    SetVehicleSpec,
+    Initialize,
+    Elapse,
+    SetPower,
+    SetBrake,
+    SetReverser,
+    KeyDown,
+    KeyUp,
+    HornBlow,
+    DoorOpen,
+    DoorClose,
+    SetSignal,
+    SetBeaconData,
+    // The drive mode and the driver's own actions.
+    Drive,
+    Press,  // KeyDown now, KeyUp after the next frame
+    Aspect, // a track signal changes its aspect
+    StopAt, // the driver brakes to stop at a position
+    End,    // marks the end of the driver's script
+};
+
+struct Command {
+    CommandKind kind = CommandKind::Load;
+    int line = 0;
+    int32_t value = 0; // notch, key, mode, aspect, type; brake notch of StopAt
+    // SetVehicleSpec: fields given on the line override the vehicle line.
+    VehicleSpec spec{};
+    bool specGiven[5] = {false, false, false, false, false};
+    // SetBeaconData: signal and distance default to the track's view when
+    // the call is a driver action, and to 0 in the script.
+    int32_t beaconOptional = 0;
+    bool hasBeaconSignal = false;
+    int32_t beaconSignal = 0;
+    bool hasBeaconDistance = false;
+    Micro beaconDistance = 0; // m
+    // Elapse: fields not given keep the previous frame's values.
+    bool hasTime = false;
+    int32_t time = 0; // ms
+    bool hasLocation = false;
+    Micro location = 0; // m
+    bool hasSpeed = false;
+    Micro speed = 0; // km/h
+    bool hasCurrent = false;
+    Micro current = 0; // A
+    int32_t count = 1; // frames
+    int32_t every = 0; // ms between repeated frames
+    // Aspect and StopAt: the position on the track.
+    Micro position = 0; // m
+    // Drive: the longest the driver's script may take.
+    int32_t limitMs = 0;
+};
+
+enum class TriggerKind { Time, Location, Stand, DoorsOpen, DoorsClosed, After, Then };
+
+struct Trigger {
+    TriggerKind kind = TriggerKind::Then;
+    int64_t value = 0; // ms for Time and After, micrometres for Location
+};
+
+struct DriverAction {
+    Trigger trigger;
+    Command command;
+};
+
+struct TrackSignal {
+    Micro position = 0; // m
+    int32_t aspect = 0;
+    int line = 0;
+};
+
+struct TrackBeacon {
+    Micro position = 0; // m
+    int32_t type = 0;
+    int32_t optional = 0;
+    bool hasSignal = false;
+    int32_t signal = 0;
+    bool hasDistance = false;
+    Micro distance = 0; // m
+    int line = 0;
+};
+
+struct Station {
+    Micro position = 0;  // m
+    int32_t dwellMs = 0; // doors open this long
+    Micro tolerance = 0; // m either side of the position where the doors open
+    int line = 0;
+};
+
+struct TrainModelSpec {
+    int32_t fps = 60;
+    Micro powerAccel = 750000;      // km/h/s per power notch
+    Micro serviceDecel = 500000;    // km/h/s per service brake notch
+    Micro emergencyDecel = 5000000; // km/h/s in the emergency position
+};
+
+struct Scenario {
+    std::string path;
+    VehicleSpec vehicle{8, 5, 1, 6, 6};
+    bool hasClock = false;
+    int64_t clockSeconds = 0;
+    TrainModelSpec model;
+    std::vector<TrackSignal> signals; // sorted by position
+    std::vector<TrackBeacon> beacons; // sorted by position, file order on ties
+    std::vector<Station> stations;    // sorted by position
+    std::vector<Command> script;
+    std::vector<DriverAction> driver;
+    int driveLine = 0; // line of the drive command, 0 if none
+};
+
+// Reads a scenario. On a malformed line it returns false with
+// "path:line: what is wrong" in `error`.
+bool parseScenario(const std::string& path, const std::string& text, Scenario* out,
+                   std::string* error);
+bool loadScenario(const std::string& path, Scenario* out, std::string* error);
+
+// "12.345" from a Micro, with as few fraction digits as the value needs (at
+// least `minDigits`).
+std::string formatMicro(Micro value, int minDigits);
+
+// The text of a command as the trace and the cab log name it.
+std::string describeCommand(const Command& command);
+
+} // namespace lumorax::scenario
