@@ -120,6 +120,28 @@ namespace {
 constexpr int32_t kSteadyDriveFrames = 10000;
 constexpr int32_t kBusyCycles = 100;
 
+// Panel slots the cases check, by display.
+constexpr int32_t kPanelPilotLamp = 106;
+constexpr int32_t kPanelAlarmLamp = 122;
+constexpr int32_t kPanelAcknowledgedLamp = 125;
+constexpr int32_t kPanelPatternWarning = 128;
+constexpr int32_t kPanelStepIndicator = 165; // speed step + 1
+constexpr int32_t kPanelMenuItem3Lamp = 143;
+constexpr int32_t kPanelDoorLampSide0 = 188; // first car; one slot per car
+// Sound slots the cases check.
+constexpr int32_t kSoundAlarm = 31;
+constexpr int32_t kSoundDoorsOpen = 232;
+constexpr int32_t kSoundFirstChime = 220;
+constexpr int32_t kSoundLastChime = 227;
+// Sound commands.
+constexpr int32_t kLoop = 0;
+constexpr int32_t kStop = -10000;
+// Beacons and aspects.
+constexpr int32_t kBeaconOwnMode = 101;
+constexpr int32_t kBeaconPattern = 108;
+constexpr int32_t kOwnAspectStep4 = 3;
+constexpr int32_t kExpectedItem = 5;
+
 // Counts operator new and delete calls from construction until close().
 class CountingWindow {
   public:
@@ -191,31 +213,34 @@ void prepareAcknowledged(Driver& d) {
 
 void preparePatternWarning(Driver& d) {
     prepareSteady(d);
-    d.master->SetBeaconData(BeaconData{101, 0, 0.0f, 0}); // own table
-    d.master->SetBeaconData(BeaconData{108, 0, 0.0f, 5}); // route expects item 5
-    d.master->SetSignal(3);                               // step 4, menu cursor 0: mismatch
+    d.master->SetBeaconData(BeaconData{kBeaconOwnMode, 0, 0.0f, 0}); // own table
+    d.master->SetBeaconData(
+        BeaconData{kBeaconPattern, 0, 0.0f, kExpectedItem}); // route expects item 5
+    d.master->SetSignal(kOwnAspectStep4);                    // step 4, menu cursor 0: mismatch
     d.state.speed = 50.0f;
 }
 
 bool cruising(const Driver& d) {
     const MonitorUnit& m = d.master->monitor;
     return m.distanceOrigin != 0.0 && d.master->speedStep == 5 && !m.speedAlarm &&
-           d.panel[165] == 6;
+           d.panel[kPanelStepIndicator] == 6;
 }
 bool doorsOpen(const Driver& d) {
-    return d.sound[232] == 0 && d.panel[106] == 0;
+    return d.sound[kSoundDoorsOpen] == kLoop && d.panel[kPanelPilotLamp] == 0;
 }
 bool alarmActive(const Driver& d) {
-    return d.master->monitor.speedAlarm && d.panel[122] == 1 && d.sound[31] == 0;
+    return d.master->monitor.speedAlarm && d.panel[kPanelAlarmLamp] == 1 &&
+           d.sound[kSoundAlarm] == kLoop;
 }
 bool acknowledged(const Driver& d) {
-    return d.master->monitor.alarmAcknowledged && d.panel[125] == 1 && d.sound[31] == -10000;
+    return d.master->monitor.alarmAcknowledged && d.panel[kPanelAcknowledgedLamp] == 1 &&
+           d.sound[kSoundAlarm] == kStop;
 }
 bool warningBlinks(const Driver& d) {
     const AtsUnit& a = d.master->atsUnit;
     return a.patternWarningEventA != 0 &&
            d.master->eventQueue.firstOf(a.patternWarningEventA, a.patternWarningEventB) != 0 &&
-           (d.panel[128] == 9 || d.panel[128] == 10);
+           (d.panel[kPanelPatternWarning] == 9 || d.panel[kPanelPatternWarning] == 10);
 }
 
 struct SteadyCase {
@@ -296,11 +321,14 @@ TEST(BusyFrame, EventRunAndFlushAllocateNothing) {
     m.soundArray = d.sound;
 
     // Everything that makes the frame busy is due in it.
-    ASSERT_EQ(dueIn(m.eventQueue, now, 188, 188 + kCars - 1), kCars) << "door lamps of side 0";
-    ASSERT_EQ(dueIn(m.eventQueue, now, 106, 106), 1) << "pilot lamp";
-    ASSERT_EQ(dueIn(m.eventQueue, now, -227, -220), 2) << "two chimes";
-    ASSERT_GE(dueIn(m.eventQueue, now, 143, 143), 1) << "menu blink of item 3";
-    ASSERT_GE(dueIn(m.eventQueue, now, 128, 128), 1) << "pattern warning";
+    ASSERT_EQ(dueIn(m.eventQueue, now, kPanelDoorLampSide0, kPanelDoorLampSide0 + kCars - 1), kCars)
+        << "door lamps of side 0";
+    ASSERT_EQ(dueIn(m.eventQueue, now, kPanelPilotLamp, kPanelPilotLamp), 1) << "pilot lamp";
+    ASSERT_EQ(dueIn(m.eventQueue, now, -kSoundLastChime, -kSoundFirstChime), 2) << "two chimes";
+    ASSERT_GE(dueIn(m.eventQueue, now, kPanelMenuItem3Lamp, kPanelMenuItem3Lamp), 1)
+        << "menu blink of item 3";
+    ASSERT_GE(dueIn(m.eventQueue, now, kPanelPatternWarning, kPanelPatternWarning), 1)
+        << "pattern warning";
     ASSERT_FALSE(m.outputQueue.empty()) << "the door closing queued the door-sound stop";
 
     CountingWindow w;
@@ -312,8 +340,8 @@ TEST(BusyFrame, EventRunAndFlushAllocateNothing) {
     EXPECT_EQ(w.releases, 0);
     EXPECT_EQ(dueIn(m.eventQueue, now, -kHostSlotCount, kHostSlotCount), 0);
     EXPECT_TRUE(m.outputQueue.empty());
-    EXPECT_EQ(d.panel[106], 1);
-    EXPECT_EQ(d.sound[232], -10000);
+    EXPECT_EQ(d.panel[kPanelPilotLamp], 1);
+    EXPECT_EQ(d.sound[kSoundDoorsOpen], kStop);
 }
 
 TEST(BusyFrame, WholeFramesAllocateNothingOnceTheQueuesHaveGrown) {
@@ -323,13 +351,13 @@ TEST(BusyFrame, WholeFramesAllocateNothingOnceTheQueuesHaveGrown) {
     long releases = 0;
     for (int32_t i = 0; i < kBusyCycles; ++i) {
         doorCloseBetweenFrames(d);
-        d.panel[106] = 0;
+        d.panel[kPanelPilotLamp] = 0;
         CountingWindow w;
         busyFrame(d);
         w.close();
         allocations += w.allocations;
         releases += w.releases;
-        ASSERT_EQ(d.panel[106], 1) << "cycle " << i << " was not busy";
+        ASSERT_EQ(d.panel[kPanelPilotLamp], 1) << "cycle " << i << " was not busy";
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(releases, 0);

@@ -38,6 +38,15 @@ constexpr int32_t kLampBlinkWithLimit = 1;
 constexpr int32_t kPatternEnd = 0;
 constexpr int32_t kDoorControlOn = 1;
 constexpr int32_t kOpenSide0ThenSide1 = -2;
+constexpr int32_t kLineLimitKmh = 90;  // type 106: step 5 in limit mode
+constexpr int32_t kRouteDisplayA = 21; // type 132: panel 152 at the route change
+constexpr int32_t kRouteDisplayB = 4;  // type 133: panel 153 at the route change
+constexpr int32_t kExpectedItem3 = 3;  // type 108: the route expects menu item 3
+constexpr int32_t kExpectedItem5 = 5;  // type 108: the route expects menu item 5
+constexpr int32_t kBurstStationA = 12; // type 134: stations of a next route
+constexpr int32_t kBurstStationB = 13;
+constexpr int32_t kApproachAspect = 2; // type 100: signal aspect, step 4 at any distance
+constexpr float kApproachDistanceM = 300.0f;
 constexpr int32_t kCloseSide0ThenSide1 = 3;
 
 // Signal aspects.
@@ -104,8 +113,7 @@ void prepareBusy(Driver& d) {
     d.tick();
     pressKey(d, kKeyMenuItem3); // cursor on item 3, not confirmed: its lamp blinks
     d.tick();
-    constexpr int32_t kExpectedItem = 5;
-    beacon(d, kBeaconPattern, 0, 0.0f, kExpectedItem);
+    beacon(d, kBeaconPattern, 0, 0.0f, kExpectedItem5);
     d.master->SetSignal(kOwnAspectStep4); // mismatch at step 4: the warning blinks
     d.runFor(2 * kBusyFrameGapMs);
     doorCloseBetweenFrames(d);
@@ -113,17 +121,17 @@ void prepareBusy(Driver& d) {
 }
 
 void beaconBurst(Driver& d) {
-    beacon(d, kBeaconApproach, 2, 300.0f, 0);
+    beacon(d, kBeaconApproach, kApproachAspect, kApproachDistanceM, 0);
     beacon(d, kBeaconOwnMode, 0, 0.0f, 0);
     beacon(d, kBeaconStopDelay, 0, 0.0f, 0);
     beacon(d, kBeaconLamp, 0, 0.0f, kLampBlinkWithLimit);
-    beacon(d, kBeaconSpeedLimit, 0, 0.0f, 90);
-    beacon(d, kBeaconPattern, 0, 0.0f, 3);
+    beacon(d, kBeaconSpeedLimit, 0, 0.0f, kLineLimitKmh);
+    beacon(d, kBeaconPattern, 0, 0.0f, kExpectedItem3);
     beacon(d, kBeaconRouteChange, 0, 0.0f, 0);
-    beacon(d, kBeaconDisplayA, 0, 0.0f, 21);
-    beacon(d, kBeaconDisplayB, 0, 0.0f, 4);
-    beacon(d, kBeaconRouteStation, 0, 0.0f, 12);
-    beacon(d, kBeaconRouteStation, 0, 0.0f, 13);
+    beacon(d, kBeaconDisplayA, 0, 0.0f, kRouteDisplayA);
+    beacon(d, kBeaconDisplayB, 0, 0.0f, kRouteDisplayB);
+    beacon(d, kBeaconRouteStation, 0, 0.0f, kBurstStationA);
+    beacon(d, kBeaconRouteStation, 0, 0.0f, kBurstStationB);
     beacon(d, kBeaconDoorControl, 0, 0.0f, kDoorControlOn);
 }
 
@@ -180,11 +188,11 @@ struct LegItem {
     int32_t onlyLeg; // -1: every leg
 };
 constexpr LegItem kLeg[] = {
-    {100.0, Trackside::Beacon, kBeaconPattern, 0, 0.0f, 3, 0}, // expects item 3
+    {100.0, Trackside::Beacon, kBeaconPattern, 0, 0.0f, kExpectedItem3, 0},
     {100.0, Trackside::Beacon, kBeaconPattern, 0, 0.0f, kPatternEnd, 1},
     {150.0, Trackside::Beacon, kBeaconLamp, 0, 0.0f, kLampBlinkWithLimit, -1},
-    {200.0, Trackside::Beacon, kBeaconSpeedLimit, 0, 0.0f, 90, -1},
-    {400.0, Trackside::Beacon, kBeaconApproach, 2, 300.0f, 0, -1},
+    {200.0, Trackside::Beacon, kBeaconSpeedLimit, 0, 0.0f, kLineLimitKmh, -1},
+    {400.0, Trackside::Beacon, kBeaconApproach, kApproachAspect, kApproachDistanceM, 0, -1},
     {500.0, Trackside::Signal, kOwnAspectStep4, 0, 0.0f, 0, -1},
     {850.0, Trackside::Beacon, kBeaconLamp, 0, 0.0f, kLampOff, -1},
 };
@@ -195,8 +203,8 @@ void startOfRoute(Driver& d) {
         beacon(d, kBeaconRouteStation, 0, 0.0f, s.station);
     }
     beacon(d, kBeaconRouteChange, 0, 0.0f, 0);
-    beacon(d, kBeaconDisplayA, 0, 0.0f, 21);
-    beacon(d, kBeaconDisplayB, 0, 0.0f, 4);
+    beacon(d, kBeaconDisplayA, 0, 0.0f, kRouteDisplayA);
+    beacon(d, kBeaconDisplayB, 0, 0.0f, kRouteDisplayB);
     beacon(d, kBeaconOpenSides, 0, 0.0f, kOpenSide0ThenSide1);
     beacon(d, kBeaconCloseSides, 0, 0.0f, kCloseSide0ThenSide1);
     beacon(d, kBeaconOwnMode, 0, 0.0f, 0);
