@@ -136,9 +136,9 @@ void MonitorUnit::settingMenuKey(int32_t key) {
         return;
     }
     if (key == kKeyTowardsFirst) {
-        // Moves only a cursor resting on items 2..8; any other value, including
-        // one a beacon left outside the items, stays.
-        if (menuCursor >= -1 || menuCursor < -kItemCount) {
+        // Steps any unconfirmed cursor past item 1 towards it; one a beacon left
+        // below -8 comes back to item 8 with the first press.
+        if (menuCursor >= -1) {
             return;
         }
         menuCursor = menuCursor + 1;

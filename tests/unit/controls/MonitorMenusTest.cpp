@@ -218,6 +218,68 @@ TEST(SettingMenu, MovedBlinkKeepsItsPhase) {
     }
 }
 
+// A key that leaves the cursor where it is keeps the running pair: only the
+// lit half lights the lamp again at once, and no other lamp is darkened.
+TEST(SettingMenu, UnmovedCursorKeepsTheRunningBlink) {
+    const struct {
+        const char* what;
+        int32_t afterMs; // after the item key 9, on the 16 ms frame grid
+        int32_t key;
+        Writes writes;
+    } cases[] = {
+        {"key 0, lit half", 96, 0, {{143, 1}}},
+        {"key 0, dark half", 336, 0, {}},
+        {"key 4, lit half", 1104, 4, {{143, 1}}},
+        {"same item key, lit half", 96, 9, {{152, 5}, {143, 1}}},
+        {"same item key, dark half", 336, 9, {{152, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsRig r;
+        r.openMenu();
+        r.down(9);
+        r.record(c.afterMs, {143});
+        const int32_t a = r.monitor().menuBlinkEventA;
+        const int32_t b = r.monitor().menuBlinkEventB;
+        r.down(c.key);
+        EXPECT_EQ(r.queued(), c.writes);
+        EXPECT_EQ(r.monitor().menuCursor, -3);
+        EXPECT_EQ(r.monitor().menuBlinkEventA, a);
+        EXPECT_EQ(r.monitor().menuBlinkEventB, b);
+        EXPECT_EQ(r.master().eventQueue.events.size(), 2u);
+    }
+}
+
+// A door-control beacon leaves the screen with key 2 even while the menu is
+// open, so its blink is still running when key 13 opens the menu again: the
+// opening then only shows the screen and the same pair blinks on.
+TEST(SettingMenu, ReopeningWhileTheBlinkStillRunsStartsNoSecondPair) {
+    ControlsRig ref;
+    ControlsRig r;
+    for (ControlsRig* x : {&ref, &r}) {
+        x->openMenu();
+        x->down(10);
+        x->record(96, {144});
+    }
+    r.monitor().doorControlKey(3);
+    r.monitor().doorControlKey(2);
+    EXPECT_EQ(r.monitor().screenMode, 0);
+    const int32_t a = r.monitor().menuBlinkEventA;
+    const int32_t b = r.monitor().menuBlinkEventB;
+    ref.record(96, {144});
+    r.record(96, {144});
+    r.down(13);
+    EXPECT_EQ(r.monitor().screenMode, 8);
+    EXPECT_EQ(r.queued(), (Writes{{140, 1}}));
+    EXPECT_EQ(r.monitor().menuBlinkEventA, a);
+    EXPECT_EQ(r.monitor().menuBlinkEventB, b);
+    const auto expected = ref.record(1200, {144});
+    const auto seen = r.record(1200, {144});
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].value.at(144), expected[i].value.at(144)) << seen[i].time;
+    }
+}
+
 TEST(SettingMenu, ConfirmLightsSteadilyThenClosesAndReopens) {
     ControlsRig r;
     r.openMenu();
@@ -361,23 +423,32 @@ TEST(SettingMenu, CursorOutsideTheItemsNeverReachesAForeignSlot) {
             for (const auto& [code, value] : r.queued()) {
                 EXPECT_TRUE(menuSlots.count(code) == 1) << "slot " << code << " key " << key;
             }
-            EXPECT_EQ(r.monitor().menuBlinkEventA, 0) << key;
-            EXPECT_EQ(r.monitor().menuBlinkEventB, 0) << key;
+            // A cursor key may bring -9 back to item 8; any blink runs on an item lamp.
+            for (const Event& e : r.master().eventQueue.events) {
+                if (e.id == r.monitor().menuBlinkEventA || e.id == r.monitor().menuBlinkEventB) {
+                    EXPECT_TRUE(e.slot >= 141 && e.slot <= 148)
+                        << "slot " << e.slot << " key " << key;
+                }
+            }
             r.driver.tick();
         }
         EXPECT_TRUE(messages.messages.empty());
     }
 }
 
-TEST(SettingMenu, CursorOutsideTheItemsKeepsItsValueUnderCursorKeys) {
+// Only the lamps are guarded: the cursor keys keep their own rule, so key 5
+// still steps any cursor below -1 towards item 1 and key 6 stops at -8 or below.
+TEST(SettingMenu, CursorOutsideTheItemsUnderCursorKeys) {
     const struct {
         int32_t cursor;
         int32_t key;
         int32_t after;
     } cases[] = {
-        {-9, 5, -9},
+        {-9, 5, -8},
         {-9, 6, -9},
-        {-400, 5, -400},
+        {-400, 5, -399},
+        {std::numeric_limits<int32_t>::min(), 5, std::numeric_limits<int32_t>::min() + 1},
+        {-400, 6, -400},
         {9, 5, 9},
         {9, 6, 9},
         {-9, 1, 9},
@@ -403,6 +474,25 @@ TEST(SettingMenu, ItemKeyBringsAStrayCursorBack) {
     EXPECT_EQ(r.lastQueued(152), 5);
     EXPECT_TRUE(r.pending(r.monitor().menuBlinkEventA));
     EXPECT_TRUE(r.pending(r.monitor().menuBlinkEventB));
+}
+
+TEST(SettingMenu, KeyFiveBringsACursorJustBelowTheItemsToItemEight) {
+    ControlsRig r;
+    for (int32_t s = 141; s <= 148; ++s) {
+        r.driver.panel[s] = 1;
+    }
+    r.monitor().menuCursor = -9;
+    r.openMenu();
+    r.down(5);
+    EXPECT_EQ(r.monitor().menuCursor, -8);
+    EXPECT_EQ(r.queued(),
+              (Writes{{141, 0}, {142, 0}, {143, 0}, {144, 0}, {145, 0}, {146, 0}, {147, 0}}));
+    r.driver.panel[148] = 0;
+    std::set<int32_t> seen;
+    for (const PanelFrame& f : r.record(1000, {148})) {
+        seen.insert(f.value.at(148));
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 1}));
 }
 
 TEST(SettingMenu, BlinkTimesSaturateAtTheEndOfTheClock) {
