@@ -137,6 +137,40 @@ TEST(PatternCheck, DoorOpeningClearFreezesTheWarningUntilAMatch) {
     EXPECT_EQ(shown, (std::set<int32_t>{9, 10}));
 }
 
+// A type-108 beacon with optional 0 disarms the check; a running warning is
+// then left alone by every later check, a match included.
+TEST(PatternCheck, DisarmedCheckLeavesARunningWarningAlone) {
+    const struct {
+        const char* what;
+        int32_t step;
+        std::vector<int32_t> keys;
+    } cases[] = {
+        {"expected item confirmed", 4, {1}},
+        {"speed step below 3", 2, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsRig r;
+        arm(r, 3, 4);
+        r.down(9);
+        r.driver.tick();
+        const int32_t a = r.master().atsUnit.patternWarningEventA;
+        ASSERT_NE(a, 0);
+        r.master().patternCheckArmed = false;
+        r.master().speedStep = c.step;
+        for (int32_t key : c.keys) {
+            r.down(key);
+        }
+        EXPECT_EQ(r.master().atsUnit.patternWarningEventA, a);
+        EXPECT_EQ(r.lastQueued(128), -999);
+        std::set<int32_t> shown;
+        for (const PanelFrame& f : r.record(1200, {128})) {
+            shown.insert(f.value.at(128));
+        }
+        EXPECT_EQ(shown, (std::set<int32_t>{9, 10}));
+    }
+}
+
 TEST(PatternCheck, WarningOutlivesTheMenu) {
     ControlsRig r;
     arm(r, 3, 4);
