@@ -238,6 +238,18 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
     }
     trace_ += line + "\n";
 
+    for (int side = 0; side < 2; ++side) {
+        bool lit = false;
+        for (int i = 0; i < slot::kDoorLampsPerSide; ++i) {
+            lit = lit || panel[slot::kFirstDoorLamp + side * slot::kDoorLampsPerSide + i] == 1;
+        }
+        if (frames_ > 0 && lit != sideLit_[side]) {
+            logLine("door lamps of side " + std::to_string(side) +
+                    (lit ? ": doors open" : ": all doors closed"));
+        }
+        sideLit_[side] = lit;
+    }
+
     const bool overridden = handles.brake > driver.brake || handles.power < driver.power;
     if (overridden != overridden_) {
         logLine(overridden ? "plug-in holds the train: brake " + std::to_string(handles.brake) +

@@ -31,6 +31,8 @@ constexpr int kNextStopNumber = 205;
 constexpr int kApproachMark = 206;
 constexpr int kApproachNumber = 207;
 constexpr int kDoorControlScreen = 212;
+constexpr int kFirstDoorLamp = 188; // 6 per side: side 0 from 188, side 1 from 194
+constexpr int kDoorLampsPerSide = 6;
 constexpr int kAlarmSound = 31;
 constexpr int kFirstChimeSound = 220;
 constexpr int kLastChimeSound = 227;
@@ -103,6 +105,7 @@ class Recorder {
     bool overridden_ = false;
     bool moving_ = false;
     int frames_ = 0;
+    bool sideLit_[2] = {false, false};
 };
 
 // Stable text of the host's numbers: 3, 2 and 1 decimals.

@@ -236,6 +236,7 @@ void Runner::elapse() {
     const Handles h = plugin_.elapse(state_, panel_, sound_);
     recorder_.frame(state_, h, panel_, sound_, capture_.take(), driver_);
     handles_ = h;
+    lastFrameStood_ = state_.speed == 0.0f;
     ++framesRun_;
     if (driving_) {
         checkFrame();
@@ -283,7 +284,8 @@ bool Runner::triggerDue(const Trigger& t) const {
     case TriggerKind::Location:
         return locationUm_ >= t.value;
     case TriggerKind::Stand:
-        return speedUmps_ == 0;
+        // The plug-in judges a key by the speed of the frame it saw last.
+        return speedUmps_ == 0 && lastFrameStood_;
     case TriggerKind::DoorsOpen:
         return driver_.doorsOpen;
     case TriggerKind::DoorsClosed:
@@ -496,7 +498,8 @@ void Runner::serveStations() {
             doorStation_ = static_cast<int>(i);
             doorsOpenedAt_ = state_.time;
             recorder_.note("station at " + metres(st.position) + " m: stopped " +
-                           formatMicro(off, 3) + " m off the mark, doors open");
+                           formatLocation(static_cast<double>(off) / 1000000.0) +
+                           " m off the mark, doors open");
             Command open;
             open.kind = CommandKind::DoorOpen;
             hostCall(open, false);

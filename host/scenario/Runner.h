@@ -67,6 +67,7 @@ class Runner {
     int32_t sound_[kHostSlotCount] = {};
     Handles handles_{};
     int framesRun_ = 0;
+    bool lastFrameStood_ = false; // the last frame handed over had speed 0
 
     DriverView driver_;
     std::vector<int32_t> pendingKeyUps_;
