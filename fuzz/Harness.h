@@ -351,7 +351,38 @@ class GuardedArrays {
     int32_t* panel() { return panelBuffer_ + kGuardInts; }
     int32_t* sound() { return soundBuffer_ + kGuardInts; }
     // Empty when both guard zones hold their pattern, else where they do not.
+    // Called after every host call: one block compare per zone first.
     std::string damage() const {
+        const int32_t zones[] = {0, kGuardInts + kHostSlotCount};
+        for (int32_t start : zones) {
+            if (std::memcmp(panelBuffer_ + start, pattern().words + start, kZoneBytes) != 0 ||
+                std::memcmp(soundBuffer_ + start, pattern().words + kTotal + start, kZoneBytes) !=
+                    0) {
+                return locateDamage();
+            }
+        }
+        return std::string();
+    }
+
+  private:
+    static constexpr int32_t kTotal = kGuardInts + kHostSlotCount + kGuardInts;
+    static constexpr size_t kZoneBytes = sizeof(int32_t) * kGuardInts;
+    // Guard words of both buffers, panel first, as reset() lays them out.
+    struct Pattern {
+        Pattern() {
+            for (int32_t i = 0; i < 2 * kTotal; ++i) {
+                words[i] = guardWord(i);
+            }
+        }
+        int32_t words[2 * kTotal];
+    };
+    static const Pattern& pattern() {
+        static const Pattern p;
+        return p;
+    }
+    static bool inArray(int32_t i) { return i >= kGuardInts && i < kGuardInts + kHostSlotCount; }
+    static int32_t guardWord(int32_t i) { return kGuardBase + i; }
+    std::string locateDamage() const {
         for (int32_t i = 0; i < kTotal; ++i) {
             if (inArray(i)) {
                 continue;
@@ -365,11 +396,6 @@ class GuardedArrays {
         }
         return std::string();
     }
-
-  private:
-    static constexpr int32_t kTotal = kGuardInts + kHostSlotCount + kGuardInts;
-    static bool inArray(int32_t i) { return i >= kGuardInts && i < kGuardInts + kHostSlotCount; }
-    static int32_t guardWord(int32_t i) { return kGuardBase + i; }
     int32_t panelBuffer_[kTotal];
     int32_t soundBuffer_[kTotal];
 };

@@ -32,11 +32,19 @@ Writer started(uint8_t cars = 6) {
     return w;
 }
 
-Writer frames(Writer w, int n, int16_t speedTenths = 0, int16_t current = 0) {
+Writer frames(Writer w, int n, int16_t speedTenths = 0, int16_t current = 0,
+              uint16_t ms = kFrameMs) {
     for (int i = 0; i < n; ++i) {
-        w.tick(kFrameMs, speedTenths, current);
+        w.tick(ms, speedTenths, current);
     }
     return w;
+}
+
+// Long waits (door sequences, held keys) in coarse frames, so the seeds stay
+// short enough for the fuzzer's input length.
+constexpr uint16_t kCoarseMs = 320;
+Writer wait(Writer w, int32_t ms, int16_t speedTenths = 0) {
+    return frames(w, ms / kCoarseMs, speedTenths, 0, kCoarseMs);
 }
 
 Writer callsBeforeSpec() {
@@ -131,9 +139,9 @@ Writer monitorBeacons() {
     w.compactBeacon(131, 0, 0, 0);
     w.compactBeacon(135, 0, 0, 2).compactBeacon(136, 0, 0, -3);
     w.op(f::kOpDoorOpen);
-    w = frames(w, 400);
+    w = wait(w, 6400);
     w.op(f::kOpDoorClose);
-    w = frames(w, 400, 300);
+    w = wait(w, 6400, 300);
     w.compactBeacon(137, 0, 0, 0).compactBeacon(137, 0, 0, 1);
     return frames(w, 10);
 }
@@ -174,7 +182,7 @@ Writer keysNormalScreen() {
     }
     // Key 0 held across 7000 ms, and key 3 at 0.0 km/h after an alarm.
     w.key(0, false);
-    w = frames(w, 440);
+    w = wait(w, 7040);
     w.key(0, true);
     w.signal(0);
     w = frames(w, 20, 300);
@@ -200,7 +208,7 @@ Writer keysSettingMenu() {
     w.press(13);
     for (uint8_t key : {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 3, 4}) {
         w.press(key);
-        w = frames(w, 40);
+        w = frames(w, 8, 0, 0, 80);
     }
     w.press(2);
     w.press(13).press(5).press(5).call(f::kOpSetPower, 1);
@@ -214,10 +222,10 @@ Writer hostDoors() {
     for (int16_t code : {-1, 1, 2, -2, 3, -3, 0, 7}) {
         w.compactBeacon(135, 0, 0, code).compactBeacon(136, 0, 0, code);
         w.op(f::kOpDoorOpen);
-        w = frames(w, 400);
+        w = wait(w, 6400);
         w.call(f::kOpSetPower, 2);
         w.op(f::kOpDoorClose);
-        w = frames(w, 400);
+        w = wait(w, 6400);
         w.call(f::kOpSetPower, 2);
     }
     w.op(f::kOpDoorOpen).op(f::kOpDoorOpen).op(f::kOpDoorClose).op(f::kOpDoorClose);
@@ -229,12 +237,12 @@ Writer driverDoorKeys() {
     w.compactBeacon(137, 0, 0, 1);
     for (int i = 0; i < 2; ++i) {
         w.press(11);
-        w = frames(w, 400);
+        w = wait(w, 6400);
         w.key(9, false);
         w = frames(w, 20);
         w.key(9, true);
         w.press(10);
-        w = frames(w, 600);
+        w = wait(w, 9600);
     }
     w.compactBeacon(137, 0, 0, 0).press(11).press(10);
     return frames(w, 10);

@@ -9,6 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds="${LUMORAX_FUZZ_SECONDS:-60}"
 per_input_timeout=10 # s; a hang shows as a timeout finding
+max_len=4096         # bytes of one fuzzed input: a few hundred host calls
 rss_limit_mb=2048
 
 fail() {
@@ -59,7 +60,7 @@ findings="$build/findings"
 mkdir -p "$work" "$findings"
 cp "${inputs[@]}" "$work/"
 "$target" "$work" -max_total_time="$seconds" -timeout="$per_input_timeout" \
-    -rss_limit_mb="$rss_limit_mb" -close_fd_mask=2 -print_final_stats=1 \
+    -rss_limit_mb="$rss_limit_mb" -max_len="$max_len" -close_fd_mask=2 -print_final_stats=1 \
     -artifact_prefix="$findings/" >"$build/fuzz.log" 2>&1
 status=$?
 stats="$(grep -E '^stat::(number_of_executed_units|average_exec_per_sec):' "$build/fuzz.log" |

@@ -13,6 +13,12 @@ constexpr int32_t kNotPending = -1;
 // blink, 16 s of a 1000 ms one. Ordinary frame gaps stay below this and get
 // the full catch-up, one performance per missed interval.
 constexpr int64_t kMaxCatchUp = 16;
+// Pending Events at most. A session keeps a few dozen pending (one door
+// movement schedules up to 136 lamps); only a host that calls the door
+// entry points thousands of times between two frames gets near it. Past it
+// a new Event is dropped: without the bound every add and every performance
+// moves the whole queue, and such a host would stall for minutes.
+constexpr size_t kMaxPending = 1024;
 
 // Due time one interval later, saturated at the int32 limit instead of
 // overflowing; a saturated Event is never due again.
@@ -55,6 +61,9 @@ EventQueue::EventQueue() : lastId(1), armed(false) {
 }
 
 int32_t EventQueue::insertAfterEqual(const Event& e) {
+    if (events.size() >= kMaxPending) {
+        return e.id; // dropped: the id names no pending Event, as after its run
+    }
     auto at = std::upper_bound(events.begin(), events.end(), e.time,
                                [](int32_t t, const Event& x) { return t < x.time; });
     events.insert(at, e);

@@ -1,7 +1,8 @@
-// A repeating Event after a jump of the host's clock: an ordinary gap gets
-// one performance per missed interval, a jump of up to the int32 limit at
-// most the bounded catch-up, and the arrays end the frame as a full catch-up
-// would leave them.
+// The two bounds that keep every frame short whatever the host does: a
+// repeating Event after a jump of the host's clock (an ordinary gap gets one
+// performance per missed interval, a jump of up to the int32 limit at most
+// the bounded catch-up, and the arrays end the frame as a full catch-up would
+// leave them), and the number of pending Events.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,7 +13,8 @@
 namespace lumorax {
 namespace {
 
-constexpr int32_t kCatchUpBound = 16; // performances per Event and frame
+constexpr int32_t kCatchUpBound = 16;  // performances per Event and frame
+constexpr size_t kPendingBound = 1024; // Events
 
 struct ArmedQueue {
     ArmedQueue() {
@@ -103,6 +105,40 @@ TEST(TimeJumpCatchUp, AJumpBackwardsPerformsNothingUntilTheClockReturns) {
     EXPECT_EQ(a.run(5000), 0);
     EXPECT_EQ(a.run(5001), 1);
     EXPECT_EQ(a.q.events[0].time, 5500);
+}
+
+TEST(PendingEventBound, PastTheBoundNewEventsAreDroppedAndTheQueueStillRuns) {
+    ArmedQueue a;
+    int32_t variable = 5;
+    for (size_t i = 0; i + 1 < kPendingBound; ++i) {
+        a.q.add(1000, kOnce, 40, 1, true);
+    }
+    const int32_t last = a.q.addToTarget(1000, kOnce, &variable, 0, true);
+    EXPECT_EQ(a.q.events.size(), kPendingBound);
+    EXPECT_EQ(a.q.events.back().id, last);
+
+    // Dropped, both forms, with ids still handed out in sequence.
+    const int32_t dropped = a.q.add(10, kOnce, 41, 1, true);
+    EXPECT_EQ(dropped, last + 1);
+    EXPECT_EQ(a.q.addToTarget(10, kOnce, &variable, 9, true), last + 2);
+    EXPECT_EQ(a.q.events.size(), kPendingBound);
+    EXPECT_FALSE(a.q.remove(dropped));
+    EXPECT_EQ(a.q.firstOf(dropped, dropped), kNoEvent);
+
+    // A repeat moves within the queue and is never dropped.
+    ASSERT_TRUE(a.q.remove(last));
+    const int32_t blink = a.q.add(0, 500, 42, 3, true);
+    EXPECT_EQ(a.run(600), 2);
+    EXPECT_EQ(a.panel[42], 3);
+    EXPECT_EQ(a.q.events.size(), kPendingBound);
+    EXPECT_EQ(a.q.firstOf(blink, blink), blink);
+
+    // Once Events have run, room is made again.
+    EXPECT_EQ(a.run(1001), static_cast<int>(kPendingBound)); // the blink and 1023 one-shots
+    EXPECT_EQ(a.panel[41], 0);
+    EXPECT_EQ(variable, 5);
+    a.q.add(2000, kOnce, 41, 1, true);
+    EXPECT_EQ(a.q.events.size(), 2u);
 }
 
 } // namespace
