@@ -129,6 +129,8 @@ TEST_P(DoorSideCodes, ClosingMovesTheTabledSidesInOrder) {
         ASSERT_EQ(pilot.size(), 1u);
         EXPECT_EQ(pilot[0].time, last);
         EXPECT_EQ(pilot[0].value, 1);
+        EXPECT_EQ(pilot[0].interval, kOnce);
+        EXPECT_TRUE(pilot[0].clearable) << "a door opening before it drops it";
     } else {
         EXPECT_TRUE(pilot.empty());
     }
@@ -163,11 +165,13 @@ TEST(DoorRoutineOpening, SchedulesPilotLampOffAndTheDoorSoundAndMovesTheOrigin) 
     ASSERT_EQ(pilot.size(), 1u);
     EXPECT_EQ(pilot[0].time, t);
     EXPECT_EQ(pilot[0].value, 0);
+    EXPECT_EQ(pilot[0].interval, kOnce);
     EXPECT_TRUE(pilot[0].clearable);
     const std::vector<Event> doorSound = rig.eventsOn(-232);
     ASSERT_EQ(doorSound.size(), 1u);
     EXPECT_EQ(doorSound[0].time, t + 5000);
     EXPECT_EQ(doorSound[0].value, 0);
+    EXPECT_EQ(doorSound[0].interval, kOnce);
     EXPECT_TRUE(doorSound[0].clearable);
     EXPECT_EQ(m.doorSoundEvent, doorSound[0].id);
     EXPECT_EQ(m.nextStation, 6) << "first opening: no origin yet, the stop advances";

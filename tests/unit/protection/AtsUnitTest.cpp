@@ -400,6 +400,7 @@ TEST(ProtectionDoorStop, StopEventPerformedInTheNextFrame) {
         {"suppressed by a type-103 beacon", 2, false, 130.0, true, 0, false, 3},
         {"type-103 beacon with a large value", 1, false, 130.0, true, kMaxInt, false, 2},
         {"type-103 beacon with -1 suppresses nothing", 2, false, 130.0, true, -1, true, 0},
+        {"type-103 beacon used up at step 4", 3, false, 130.0, true, 0, false, 4},
     };
     for (const DoorStopCase& c : cases) {
         ProtectionRig r;
@@ -424,6 +425,9 @@ TEST(ProtectionDoorStop, StopEventPerformedInTheNextFrame) {
             EXPECT_EQ(stop->value, 0) << c.name;
             EXPECT_EQ(stop->interval, kOnce) << c.name;
             EXPECT_TRUE(stop->clearable) << c.name;
+            // due before the latest frame's time, so even a frame that repeats
+            // that time performs it
+            EXPECT_EQ(stop->time, r.d.state.time - 1) << c.name;
             EXPECT_EQ(r.m().speedStep, stepBefore) << c.name << ": not before the frame";
         } else {
             EXPECT_EQ(r.m().eventQueue.lastId, idsBefore) << c.name << ": nothing scheduled";
@@ -553,6 +557,64 @@ TEST(ProtectionDoorStop, StopTimeHeldAtTheClockLimit) {
     EXPECT_EQ(stop->time, kMinInt);
     r.d.frameAt(kMinInt + 16);
     EXPECT_EQ(r.m().speedStep, 0);
+}
+
+// --- construction and vehicle set-up ----------------------------------------------
+
+struct SetUpCase {
+    const char* name;
+    std::function<void(ProtectionRig&)> before; // in the own mode, before the set-up
+    bool setUpAgain;                            // a second SetVehicleSpec
+    std::function<void(ProtectionRig&)> probe;  // evaluates the step afterwards
+    int32_t step;
+};
+
+// The unit starts without a line limit; a set-up lifts the pattern hold and
+// a type-103 suppression, and keeps everything else the beacons stored.
+TEST(ProtectionSetUp, WhatTheUnitStartsWithAndWhatASetUpResets) {
+    const auto openAtAspect2 = [](ProtectionRig& r) {
+        r.m().SetSignal(2);
+        r.unit().doorOpenedOwnMode();
+        r.d.tick();
+    };
+    const auto signal3 = [](ProtectionRig& r) { r.m().SetSignal(3); };
+    const auto mismatch = [](ProtectionRig& r) {
+        r.beacon(beaconType::kPatternCheck, 3);
+        r.m().monitor.menuCursor = 2;
+        r.beacon(beaconType::kPatternCheck, 0);
+    };
+    const SetUpCase cases[] = {
+        {"limit mode before any type-106 beacon", [](ProtectionRig&) {}, false,
+         [](ProtectionRig& r) {
+             r.beacon(beaconType::kBeaconLamp, 1);
+             r.m().SetSignal(3);
+         },
+         5},
+        {"pattern hold without a set-up", mismatch, false, signal3, 3},
+        {"pattern hold lifted", mismatch, true, signal3, 4},
+        {"type-103 suppression without a set-up",
+         [](ProtectionRig& r) { r.beacon(beaconType::kStopDelay, 0); }, false, openAtAspect2, 3},
+        {"type-103 suppression lifted",
+         [](ProtectionRig& r) { r.beacon(beaconType::kStopDelay, 0); }, true, openAtAspect2, 0},
+        {"forced stop kept", [](ProtectionRig& r) { r.beacon(beaconType::kForcedStop, 0); }, true,
+         signal3, 0},
+        {"line limit and limit mode kept",
+         [](ProtectionRig& r) {
+             r.beacon(beaconType::kBeaconLamp, 1);
+             r.beacon(beaconType::kSpeedLimit, 40);
+         },
+         true, signal3, 3},
+    };
+    for (const SetUpCase& c : cases) {
+        ProtectionRig r;
+        r.beacon(beaconType::kOwnLast, 0);
+        c.before(r);
+        if (c.setUpAgain) {
+            r.d.setUp(testing::kTestBrakeNotches, 6);
+        }
+        c.probe(r);
+        EXPECT_EQ(r.m().speedStep, c.step) << c.name;
+    }
 }
 
 } // namespace
