@@ -65,6 +65,7 @@ struct Options {
     std::string expect;
     std::string golden;
     bool update = false;
+    bool traceOnly = false; // golden updates write nothing but the traces
     std::vector<std::string> scenarios;
 };
 
@@ -194,8 +195,10 @@ RunResult runOne(const Options& options, const std::string& path, MessageCapture
     const std::string logPath = (out / (name + ".log")).string();
     const std::string htmlPath = (out / (name + ".html")).string();
     result.trace = recorder.trace();
-    if (!writeFile(result.tracePath, recorder.trace()) || !writeFile(logPath, recorder.cabLog()) ||
-        !writeFile(htmlPath, timelineHtml(recorder))) {
+    const bool written = writeFile(result.tracePath, recorder.trace()) &&
+                         (options.traceOnly || (writeFile(logPath, recorder.cabLog()) &&
+                                                writeFile(htmlPath, timelineHtml(recorder))));
+    if (!written) {
         std::fprintf(gDiagnostics, "lumorax_host: cannot write the outputs into %s\n",
                      options.out.c_str());
         result.status = kExitRun;
@@ -209,11 +212,6 @@ RunResult runOne(const Options& options, const std::string& path, MessageCapture
                     logPath.c_str(), htmlPath.c_str());
         std::fflush(stdout);
     }
-    if (!ran) {
-        std::fprintf(gDiagnostics, "%s\n", error.c_str());
-        result.status = kExitRun;
-        return result;
-    }
     if (options.check) {
         for (const std::string& v : runner.violations()) {
             std::fprintf(gDiagnostics, "%s: property broken: %s\n", path.c_str(), v.c_str());
@@ -221,6 +219,10 @@ RunResult runOne(const Options& options, const std::string& path, MessageCapture
         if (!runner.violations().empty()) {
             result.status = kExitFailed;
         }
+    }
+    if (!ran) {
+        std::fprintf(gDiagnostics, "%s\n", error.c_str());
+        result.status = kExitRun;
     }
     return result;
 }
@@ -292,6 +294,7 @@ int main(int argc, char** argv) {
         std::sort(options.scenarios.begin(), options.scenarios.end());
         options.out = options.golden;
         options.quiet = true;
+        options.traceOnly = true;
     }
     if (options.scenarios.empty()) {
         return usage("no scenario given");

@@ -2,8 +2,8 @@
 # it: a non-zero exit and an error "FILE:LINE: MESSAGE". The scenario's first
 # line states what is expected:  # expect LINE: MESSAGE
 # Inputs: HOST, EMULATOR (empty for native builds), SCENARIO, WINDOWS.
-file(STRINGS "${SCENARIO}" first LIMIT_COUNT 1)
-if(NOT first MATCHES "^# expect ([0-9]+): (.+)$")
+file(READ "${SCENARIO}" content)
+if(NOT content MATCHES "^# expect ([0-9]+): ([^\n]+)")
   message(FATAL_ERROR "${SCENARIO}: the first line must be '# expect LINE: MESSAGE'")
 endif()
 set(line "${CMAKE_MATCH_1}")
