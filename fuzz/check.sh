@@ -14,7 +14,6 @@ rss_limit_mb=2048
 
 fail() {
     echo "fuzz: $*"
-    echo "fuzz: 0 passed, 1 failed"
     exit 1
 }
 
@@ -74,5 +73,4 @@ if [ "$status" -ne 0 ]; then
     fi
     fail "finding while fuzzing ($stats)"
 fi
-echo "fuzz: replayed ${#inputs[@]} inputs; fuzzed ${seconds} s: $stats"
-echo "fuzz: 1 passed, 0 failed"
+echo "fuzz: no finding: replayed ${#inputs[@]} inputs; fuzzed ${seconds} s: $stats"
