@@ -96,6 +96,28 @@ TEST(EventQueue, RepeatingEventRunsAtItsTimesAndCatchesUp) {
     EXPECT_EQ(a.q.events[0].id, id);
 }
 
+struct CatchUpCase {
+    int32_t oneShotTime; // ms, a one-shot writing 2 into the repeat's slot
+    int32_t last;        // the slot's value after the run
+};
+
+// A repeat two intervals behind (due at 1500 and 2000 in a frame at 2100) is
+// performed in time order with the other due Events; at a shared time the
+// repeat goes before the Event added for that time.
+TEST(EventQueue, CatchUpInterleavesWithOtherDueEvents) {
+    const CatchUpCase cases[] = {{900, 1},  {1200, 1}, {1700, 1},
+                                 {2000, 2}, {2050, 2}, {2100, 1}}; // 2100 is not yet due
+    for (const CatchUpCase& c : cases) {
+        Armed a;
+        a.q.add(1000, 500, 5, 1, true);
+        a.q.add(c.oneShotTime, kOnce, 5, 2, true);
+        a.run(1001); // the repeat at 1000, now due at 1500
+        a.run(2100);
+        EXPECT_EQ(a.panel[5], c.last) << "one-shot at " << c.oneShotTime;
+        EXPECT_EQ(a.q.events.back().time, 2500) << "one-shot at " << c.oneShotTime;
+    }
+}
+
 TEST(EventQueue, RemoveClearModifyAndFirstOf) {
     EventQueue q;
     int32_t x = 0;
