@@ -1,0 +1,227 @@
+// The scenario reader's exact numbers and driver lines, and the drive mode's
+// train model. The refusals of malformed files are checked on the built host
+// (tests/scenario/malformed), where the exit status counts too.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/scenario/Scenario.h"
+#include "host/scenario/TrainModel.h"
+
+namespace lumorax::scenario {
+namespace {
+
+Scenario parseOk(const std::string& text) {
+    Scenario s;
+    std::string error;
+    EXPECT_TRUE(parseScenario("t.scn", text, &s, &error)) << error;
+    return s;
+}
+
+std::string parseError(const std::string& text) {
+    Scenario s;
+    std::string error;
+    EXPECT_FALSE(parseScenario("t.scn", text, &s, &error));
+    return error;
+}
+
+struct DecimalCase {
+    const char* text;
+    Micro expected;
+};
+
+class DecimalField : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalField, IsReadExactlyInMillionths) {
+    const Scenario s = parseOk(std::string("Elapse location=") + GetParam().text + "\n");
+    ASSERT_EQ(s.script.size(), 1u);
+    EXPECT_TRUE(s.script[0].hasLocation);
+    EXPECT_EQ(s.script[0].location, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, DecimalField,
+                         ::testing::Values(DecimalCase{"80", 80000000}, DecimalCase{"0.000001", 1},
+                                           DecimalCase{"-2.5", -2500000},
+                                           DecimalCase{"+3", 3000000}, DecimalCase{".5", 500000},
+                                           DecimalCase{"5.", 5000000},
+                                           DecimalCase{"1234567.654321", 1234567654321},
+                                           DecimalCase{"-0", 0}));
+
+struct DriverCase {
+    const char* line;
+    TriggerKind trigger;
+    int64_t triggerValue;
+    CommandKind command;
+    int32_t commandValue;
+};
+
+class DriverLine : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(DriverLine, SplitsIntoTriggerAndAction) {
+    const DriverCase& c = GetParam();
+    const Scenario s = parseOk(std::string("drive\n") + c.line + "\n");
+    ASSERT_EQ(s.driver.size(), 1u);
+    EXPECT_EQ(s.driver[0].trigger.kind, c.trigger);
+    EXPECT_EQ(s.driver[0].trigger.value, c.triggerValue);
+    EXPECT_EQ(s.driver[0].command.kind, c.command);
+    EXPECT_EQ(s.driver[0].command.value, c.commandValue);
+    EXPECT_EQ(s.driver[0].command.line, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, DriverLine,
+    ::testing::Values(
+        DriverCase{"at time=1500 SetPower 3", TriggerKind::Time, 1500, CommandKind::SetPower, 3},
+        DriverCase{"at location=12.5 press 3", TriggerKind::Location, 12500000, CommandKind::Press,
+                   3},
+        DriverCase{"at stand end", TriggerKind::Stand, 0, CommandKind::End, 0},
+        DriverCase{"at doors-open KeyDown 9", TriggerKind::DoorsOpen, 0, CommandKind::KeyDown, 9},
+        DriverCase{"at doors-closed SetBrake 0", TriggerKind::DoorsClosed, 0, CommandKind::SetBrake,
+                   0},
+        DriverCase{"after 250 KeyUp 9", TriggerKind::After, 250, CommandKind::KeyUp, 9},
+        DriverCase{"then stopat 100 notch=3", TriggerKind::Then, 0, CommandKind::StopAt, 3},
+        DriverCase{"at time=0 SetBeaconData type=100 optional=2", TriggerKind::Time, 0,
+                   CommandKind::SetBeaconData, 100}));
+
+TEST(ScenarioDriverLine, TriggerMustFollowAtAndActionFieldsStayWithTheAction) {
+    // A time= after the action is the action's (unknown) field, not a trigger.
+    EXPECT_EQ(parseError("drive\nat SetPower 3 time=5\n"),
+              "t.scn:2: at: expected time=<ms>, location=<m>, stand, doors-open or doors-closed");
+    const Scenario s = parseOk("drive\nat location=5 SetBeaconData type=108 optional=3\n");
+    ASSERT_EQ(s.driver.size(), 1u);
+    EXPECT_EQ(s.driver[0].command.beaconOptional, 3);
+    EXPECT_FALSE(s.driver[0].command.hasBeaconSignal);
+}
+
+TEST(ScenarioTrack, SortsSignalsBeaconsAndStationsByPosition) {
+    const Scenario s = parseOk("signal 900 4\nsignal 400 7\n"
+                               "beacon 650 134 optional=8\nbeacon 600 101\n"
+                               "beacon 650 134 optional=9\n"
+                               "station 1200\nstation 300 dwell=5 tolerance=0.5\nLoad\n");
+    ASSERT_EQ(s.signals.size(), 2u);
+    EXPECT_EQ(s.signals[0].position, 400000000);
+    EXPECT_EQ(s.signals[1].aspect, 4);
+    ASSERT_EQ(s.beacons.size(), 3u);
+    EXPECT_EQ(s.beacons[0].type, 101);
+    // Beacons at one place keep the file's order: the stop list depends on it.
+    EXPECT_EQ(s.beacons[1].optional, 8);
+    EXPECT_EQ(s.beacons[2].optional, 9);
+    ASSERT_EQ(s.stations.size(), 2u);
+    EXPECT_EQ(s.stations[0].dwellMs, 5);
+    EXPECT_EQ(s.stations[0].tolerance, 500000);
+    EXPECT_EQ(s.stations[1].dwellMs, 20000);
+}
+
+TEST(ScenarioCalls, VehicleSpecOverridesOnlyTheGivenFields) {
+    const Scenario s = parseOk("vehicle brakeNotches=7 cars=8\nSetVehicleSpec cars=4\n");
+    EXPECT_EQ(s.vehicle.brakeNotches, 7);
+    EXPECT_EQ(s.vehicle.cars, 8);
+    ASSERT_EQ(s.script.size(), 1u);
+    const Command& c = s.script[0];
+    EXPECT_EQ(c.spec.cars, 4);
+    EXPECT_TRUE(c.specGiven[4]);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(c.specGiven[i]) << i;
+    }
+}
+
+TEST(ScenarioLines, CountCommentsBlankLinesAndCarriageReturns) {
+    EXPECT_EQ(parseError("Load\r\n\r\n# note\nBogus 1 # trailing\r\n"),
+              "t.scn:4: unknown command 'Bogus'");
+    EXPECT_EQ(parseError("Load  # SetPower\nSetPower 1 2\n"),
+              "t.scn:2: SetPower: unexpected argument '2'");
+}
+
+TEST(ScenarioFormat, MicroTextUsesTheDigitsItNeeds) {
+    EXPECT_EQ(formatMicro(0, 0), "0");
+    EXPECT_EQ(formatMicro(-1500000, 0), "-1.5");
+    EXPECT_EQ(formatMicro(1, 0), "0.000001");
+    EXPECT_EQ(formatMicro(2000000, 3), "2.000");
+    EXPECT_EQ(formatMicro(-999999, 2), "-0.999999");
+}
+
+// The drive mode's train: 8 service notches, 0.75 km/h/s per power notch,
+// 0.5 km/h/s per brake notch, 5 km/h/s emergency.
+TrainModel makeTrain(int64_t kmh) {
+    TrainModelSpec spec;
+    TrainModel train(spec, 8);
+    train.speedUmps = kmhMicroToUmps(kmh * kMicroPerUnit);
+    return train;
+}
+
+struct StopCase {
+    int64_t kmh;
+    int32_t notch;
+};
+
+class TrainStop : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(TrainStop, StopsWhereThePredictionSaysWithinAFrame) {
+    TrainModel train = makeTrain(GetParam().kmh);
+    const int64_t predicted = train.stoppingDistance(GetParam().notch);
+    const Handles brake{GetParam().notch, 0, 1, 0};
+    const int64_t frameTravel = train.speedUmps * 17 / 1000; // µm in one 17 ms frame
+    int frames = 0;
+    while (train.speedUmps > 0 && frames < 100000) {
+        train.step(frames % 3 == 0 ? 16 : 17, brake, false);
+        ++frames;
+    }
+    EXPECT_EQ(train.speedUmps, 0);
+    EXPECT_NEAR(static_cast<double>(train.locationUm), static_cast<double>(predicted),
+                static_cast<double>(frameTravel));
+    // It stays at a stand under the brake: no rolling back.
+    train.step(17, brake, false);
+    EXPECT_EQ(train.speedUmps, 0);
+    EXPECT_EQ(train.currentA, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, TrainStop,
+                         ::testing::Values(StopCase{50, 4}, StopCase{50, 8}, StopCase{28, 8},
+                                           StopCase{100, 9}, StopCase{5, 1}));
+
+TEST(ScenarioTrain, EmergencyBrakeIsStrongerThanFullService) {
+    const TrainModel train = makeTrain(60);
+    EXPECT_LT(train.stoppingDistance(9), train.stoppingDistance(8));
+    EXPECT_EQ(train.deceleration(9), train.deceleration(20));
+    EXPECT_EQ(train.deceleration(8), 8 * train.deceleration(1));
+}
+
+struct TractionCase {
+    const char* what;
+    int32_t reverser;
+    bool doorsOpen;
+    bool moves;
+};
+
+TEST(ScenarioTrain, TractionNeedsReverserForwardAndDoorsClosed) {
+    const TractionCase cases[] = {{"forward, doors closed", 1, false, true},
+                                  {"neutral", 0, false, false},
+                                  {"backward", -1, false, false},
+                                  {"doors open", 1, true, false}};
+    for (const TractionCase& c : cases) {
+        TrainModel train = makeTrain(0);
+        train.step(1000, Handles{0, 3, c.reverser, 0}, c.doorsOpen);
+        EXPECT_EQ(train.speedUmps > 0, c.moves) << c.what;
+        EXPECT_EQ(train.currentA > 0, c.moves) << c.what;
+    }
+}
+
+TEST(ScenarioTrain, CurrentFollowsPowerAndServiceBrake) {
+    TrainModel train = makeTrain(40);
+    train.step(17, Handles{0, 4, 1, 0}, false);
+    EXPECT_GT(train.currentA, 300); // 4 notches, less a little with the speed
+    EXPECT_LE(train.currentA, 400);
+    train.step(17, Handles{3, 0, 1, 0}, false);
+    EXPECT_EQ(train.currentA, -120); // regenerating in service brake 3
+    train.step(17, Handles{9, 0, 1, 0}, false);
+    EXPECT_EQ(train.currentA, 0); // the emergency brake is air only
+}
+
+TEST(ScenarioTrain, SpeedConversionsRoundTrip) {
+    EXPECT_EQ(kmhMicroToUmps(36 * kMicroPerUnit), 10000000); // 36 km/h = 10 m/s
+    EXPECT_EQ(umpsToKmh(0), 0.0f);
+    EXPECT_FLOAT_EQ(umpsToKmh(10000000), 36.0f);
+}
+
+} // namespace
+} // namespace lumorax::scenario
