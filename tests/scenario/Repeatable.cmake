@@ -1,6 +1,7 @@
 # Runs one scenario twice with the host's fixed calendar time and once with a
-# different time: the first two traces must be identical byte for byte, and
-# the header of the third must name the other time.
+# different time: the first two traces must be identical byte for byte; the
+# third must name the other time in its header and differ in its frames (the
+# scenario's per-car status draws from the engine seeded with that time).
 # Inputs: HOST, EMULATOR, SCENARIO (as the host sees it), OUT, WINDOWS.
 set(base ${HOST})
 if(EMULATOR)
@@ -30,6 +31,12 @@ if(NOT trace_a STREQUAL trace_b)
 endif()
 if(NOT trace_c MATCHES "calendar time for Initialize: 1234567 s")
   message(FATAL_ERROR "--time 1234567 is not named in the trace header")
+endif()
+# Past the header, another calendar time draws other random car timings.
+string(REGEX REPLACE "^#[^\n]*\n#[^\n]*\n#[^\n]*\n" "" body_a "${trace_a}")
+string(REGEX REPLACE "^#[^\n]*\n#[^\n]*\n#[^\n]*\n" "" body_c "${trace_c}")
+if(body_a STREQUAL body_c)
+  message(FATAL_ERROR "another calendar time gave the same frames: the plug-in does not read the host's time")
 endif()
 if(NOT trace_a MATCHES "calendar reads by the plug-in: [1-9]")
   message(FATAL_ERROR "the plug-in did not read the calendar time through the host")
