@@ -53,6 +53,11 @@ bool skipMissedIntervals(std::vector<Event>& events, int32_t now) {
     events.insert(at, moved);
     return true;
 }
+// The id after `id`. After 2^31 - 2 ids (years of continuous driving) the
+// count starts again at 2 instead of overflowing; 0 and 1 are never handed out.
+int32_t nextId(int32_t id) {
+    return id < std::numeric_limits<int32_t>::max() ? id + 1 : 2;
+}
 } // namespace
 
 EventQueue::EventQueue() : lastId(1), armed(false) {
@@ -72,13 +77,13 @@ int32_t EventQueue::insertAfterEqual(const Event& e) {
 
 int32_t EventQueue::add(int32_t time, int32_t interval, int32_t slot, int32_t value,
                         bool clearable) {
-    lastId = lastId + 1;
+    lastId = nextId(lastId);
     return insertAfterEqual(Event(time, interval, slot, value, lastId, clearable));
 }
 
 int32_t EventQueue::addToTarget(int32_t time, int32_t interval, int32_t* target, int32_t value,
                                 bool clearable) {
-    lastId = lastId + 1;
+    lastId = nextId(lastId);
     return insertAfterEqual(Event(time, interval, target, value, lastId, clearable));
 }
 

@@ -45,6 +45,10 @@ TEST(EventQueue, IdsStartAtTwoAndAreNeverReused) {
     EXPECT_EQ(q.add(10, kOnce, 1, 1, true), 3);
     int32_t x = 0;
     EXPECT_EQ(q.addToTarget(5, kOnce, &x, 1, true), 4);
+    // At the int32 limit the ids start again at 2 instead of overflowing.
+    q.lastId = INT_MAX - 1;
+    EXPECT_EQ(q.add(10, kOnce, 1, 1, true), INT_MAX);
+    EXPECT_EQ(q.add(10, kOnce, 1, 1, true), 2);
 }
 
 TEST(EventQueue, DueOnlyStrictlyBeforeTheFrameTime) {
