@@ -177,14 +177,14 @@ void Recorder::logPanelChange(int s, int32_t before, int32_t after) {
 
 void Recorder::logSoundChange(int s, int32_t before, int32_t after) {
     (void)before;
-    if (s >= slot::kFirstChimeSound && s <= slot::kLastChimeSound && after == 1) {
+    if (s >= slot::kFirstChimeSound && s <= slot::kLastChimeSound && after == slot::kSoundOnce) {
         logLine("chime (sound " + std::to_string(s) + ")");
-    } else if (s == slot::kApproachChimeSound && after == 1) {
+    } else if (s == slot::kApproachChimeSound && after == slot::kSoundOnce) {
         logLine("approach chime (sound 231)");
     } else if (s == slot::kDoorOpenSound) {
-        if (after == 0) {
+        if (after == slot::kSoundLoop) {
             logLine("door-open sound looping (sound 232)");
-        } else if (after == -10000) {
+        } else if (after == slot::kSoundStop) {
             logLine("door-open sound stopped (sound 232)");
         }
     }

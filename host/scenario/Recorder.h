@@ -38,6 +38,10 @@ constexpr int kFirstChimeSound = 220;
 constexpr int kLastChimeSound = 227;
 constexpr int kApproachChimeSound = 231;
 constexpr int kDoorOpenSound = 232;
+// Sound commands in the sound slots.
+constexpr int32_t kSoundStop = -10000;
+constexpr int32_t kSoundLoop = 0;
+constexpr int32_t kSoundOnce = 1;
 } // namespace slot
 
 // Alarm speed (km/h) of a speed step; 0 for a step outside 1..5.

@@ -233,16 +233,10 @@ int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                return nullptr;
-            }
-            (void)what;
-            return argv[++i];
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--plugin" || arg == "--out" || arg == "--time" || arg == "--expect" ||
             arg == "--golden") {
-            const char* v = value(arg.c_str());
+            const char* v = value();
             if (v == nullptr) {
                 return usage((arg + " needs a value").c_str());
             }
