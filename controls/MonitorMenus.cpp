@@ -8,6 +8,7 @@
 #include "controls/KeyDispatch.h"
 #include "output/EventQueue.h"
 #include "output/OutputQueue.h"
+#include "output/SimTime.h"
 #include "plugin/ATSmaster.h"
 
 namespace lumorax {
@@ -15,13 +16,6 @@ namespace lumorax {
 namespace {
 constexpr int32_t kModifySlot = 2;     // EventQueue::modify: move to another slot
 constexpr int32_t kModifyInterval = 3; // EventQueue::modify: change the interval
-
-// Absolute time `delayMs` after `now`, saturated instead of overflowing.
-int32_t laterMs(int32_t now, int32_t delayMs) {
-    const int64_t t = static_cast<int64_t>(now) + delayMs;
-    const int64_t top = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(t < top ? t : top);
-}
 
 // A type-107 beacon may leave any value in menuCursor: only items 1..8 own a
 // lamp, so every lamp write goes through this test.
@@ -96,9 +90,9 @@ void MonitorUnit::openSettingMenu() {
         const int32_t now = vehicleState->time;
         output->setPanel(itemLamp(k), 1);
         menuBlinkEventA =
-            events->add(laterMs(now, kBlinkLitMs), kBlinkPeriodMs, itemLamp(k), 0, false);
-        menuBlinkEventB =
-            events->add(laterMs(now, kReopenBlinkDelayMs), kBlinkPeriodMs, itemLamp(k), 1, false);
+            events->add(addSaturatedMs(now, kBlinkLitMs), kBlinkPeriodMs, itemLamp(k), 0, false);
+        menuBlinkEventB = events->add(addSaturatedMs(now, kReopenBlinkDelayMs), kBlinkPeriodMs,
+                                      itemLamp(k), 1, false);
     }
 }
 
@@ -199,7 +193,7 @@ void MonitorUnit::settingMenuKey(int32_t key) {
         return;
     }
     const int32_t now = vehicleState->time;
-    menuBlinkEventA = events->add(laterMs(now, kBlinkLitMs), kBlinkPeriodMs, lamp, 0, false);
+    menuBlinkEventA = events->add(addSaturatedMs(now, kBlinkLitMs), kBlinkPeriodMs, lamp, 0, false);
     menuBlinkEventB = events->add(now, kBlinkPeriodMs, lamp, 1, false);
     for (int32_t i = 1; i <= kItemCount; ++i) {
         if (i != k) {

@@ -10,6 +10,7 @@
 
 #include "monitor/Formation.h"
 #include "monitor/MonitorUnit.h"
+#include "output/SimTime.h"
 
 namespace lumorax {
 
@@ -21,14 +22,6 @@ using formation::kStatusFixed;
 using formation::kStatusIdle;
 using formation::kStatusTransitionA;
 using formation::kStatusTransitionB;
-
-// now - since in ms, clamped to the int32 range instead of overflowing.
-int32_t elapsedMs(int32_t now, int32_t since) {
-    const int64_t e = static_cast<int64_t>(now) - since;
-    const int64_t lo = std::numeric_limits<int32_t>::min();
-    const int64_t hi = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(e, lo, hi));
-}
 
 int32_t transitionPicture(int32_t draw) {
     return draw < kPictureSplitDraw ? kStatusTransitionA : kStatusTransitionB;

@@ -10,6 +10,7 @@
 #include "output/Event.h"
 #include "output/EventQueue.h"
 #include "output/OutputQueue.h"
+#include "output/SimTime.h"
 #include "plugin/ATSmaster.h"
 
 namespace lumorax {
@@ -28,14 +29,6 @@ constexpr bool kClearable = true;
 constexpr bool kKept = false;
 constexpr double kNotArmed = 0.0; // announceLocation: none set
 constexpr double kFired = -1.0;   // announceLocation: already fired
-
-// now + delay (ms) saturated at the int32 limit; a saturated Event never
-// comes due, which only happens at the very end of the time range.
-int32_t after(int32_t now, int32_t delayMs) {
-    const int64_t t = static_cast<int64_t>(now) + delayMs;
-    const int64_t top = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(t < top ? t : top);
-}
 
 // Sound slot n addressed by an Event.
 constexpr int32_t eventSound(int32_t n) {
@@ -142,14 +135,14 @@ void MonitorUnit::updateApproachAnnouncement() {
     }
     const int32_t now = vehicleState->time;
     events->add(now, kOnce, eventSound(kSoundApproachChime), kSoundPlayOnce, kClearable);
-    events->add(after(now, kSecondChimeMs), kOnce, eventSound(kSoundApproachChime), kSoundPlayOnce,
-                kClearable);
+    events->add(addSaturatedMs(now, kSecondChimeMs), kOnce, eventSound(kSoundApproachChime),
+                kSoundPlayOnce, kClearable);
     output->setPanel(kPanelApproachMark, 1);
     output->setPanel(kPanelApproachStation, nextStation);
-    events->add(after(now, kMessageMs), kOnce, kPanelApproachMark, 0, kKept);
-    events->add(after(now, kMessageMs), kOnce, kPanelApproachStation, 0, kKept);
+    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelApproachMark, 0, kKept);
+    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelApproachStation, 0, kKept);
     output->setPanel(kPanelNextStop, 0);
-    events->add(after(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
+    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
     announceLocation = kFired;
 }
 
@@ -162,10 +155,10 @@ void MonitorUnit::updateNextStopMessage() {
     const int32_t now = vehicleState->time;
     output->setPanel(kPanelDepartureMark, 1);
     output->setPanel(kPanelDepartureStation, nextStation);
-    events->add(after(now, kMessageMs), kOnce, kPanelDepartureMark, 0, kKept);
-    events->add(after(now, kMessageMs), kOnce, kPanelDepartureStation, 0, kKept);
+    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelDepartureMark, 0, kKept);
+    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelDepartureStation, 0, kKept);
     output->setPanel(kPanelNextStop, 0);
-    events->add(after(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
+    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
     departureShown = true;
 }
 

@@ -1,5 +1,7 @@
 #include "output/EventQueue.h"
 
+#include "output/SimTime.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -19,14 +21,6 @@ constexpr int64_t kMaxCatchUp = 16;
 // a new Event is dropped: without the bound every add and every performance
 // moves the whole queue, and such a host would stall for minutes.
 constexpr size_t kMaxPending = 1024;
-
-// Due time one interval later, saturated at the int32 limit instead of
-// overflowing; a saturated Event is never due again.
-int32_t later(int32_t time, int32_t interval) {
-    const int64_t next = static_cast<int64_t>(time) + interval;
-    const int64_t top = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::min(next, top));
-}
 
 // A repeating Event that the clock left more than kMaxCatchUp intervals
 // behind (a jump of the host's time, up to the int32 limit, would otherwise
@@ -88,7 +82,8 @@ int32_t EventQueue::addToTarget(int32_t time, int32_t interval, int32_t* target,
 }
 
 int32_t EventQueue::reschedule(Event e) {
-    e.time = later(e.time, e.interval);
+    // Saturated at the int32 limit: such an Event is never due again.
+    e.time = addSaturatedMs(e.time, e.interval);
     // A repeated Event goes before the Events already waiting for its time.
     auto at = std::lower_bound(events.begin(), events.end(), e.time,
                                [](const Event& x, int32_t t) { return x.time < t; });

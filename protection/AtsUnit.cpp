@@ -5,6 +5,7 @@
 
 #include "output/EventQueue.h"
 #include "output/OutputQueue.h"
+#include "output/SimTime.h"
 #include "plugin/ATSmaster.h"
 
 namespace lumorax {
@@ -45,15 +46,6 @@ constexpr int32_t kPatternWarningSecond = 10;
 
 constexpr int32_t kBlinkPeriodMs = 1000; // both blinking lamps repeat every 1000 ms
 constexpr int32_t kBlinkHalfMs = 500;    // the second write of a pair comes 500 ms later
-
-// A time offset from `now` in ms, held at the int32 limits instead of
-// overflowing: the host's clock may stand anywhere.
-int32_t shifted(int32_t now, int32_t deltaMs) {
-    const int64_t t = static_cast<int64_t>(now) + deltaMs;
-    const int64_t lo = std::numeric_limits<int32_t>::min();
-    const int64_t hi = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(t < lo ? lo : (t > hi ? hi : t));
-}
 
 // Step of the limit table for a line speed limit in km/h. Anything that is not
 // at least 6 km/h, a NaN included, stops.
@@ -205,7 +197,7 @@ void AtsUnit::doorOpenedOwnMode() {
     applyOwnAspect(lastAspect);
     if (stopDelay == kStopDelayArmed && master->speedStep <= kHighestStepThatStops) {
         // Due 1 ms before the latest frame's time, so the next Elapse performs it.
-        stopEventId = events->addToTarget(shifted(vehicleState->time, -1), kOnce,
+        stopEventId = events->addToTarget(addSaturatedMs(vehicleState->time, -1), kOnce,
                                           &master->speedStep, kStepStop, true);
     }
     stopDelay = kStopDelayArmed;
@@ -281,8 +273,8 @@ void AtsUnit::setBeaconLamp(int32_t mode) {
         }
         const int32_t now = vehicleState->time;
         const int32_t second = mode == kBeaconLampBlinking ? kBeaconLampAlternate : kBeaconLampLit;
-        beaconLampEventB =
-            events->add(shifted(now, kBlinkHalfMs), kBlinkPeriodMs, kBeaconLampPanel, second, true);
+        beaconLampEventB = events->add(addSaturatedMs(now, kBlinkHalfMs), kBlinkPeriodMs,
+                                       kBeaconLampPanel, second, true);
         beaconLampEventA = events->add(now, kBlinkPeriodMs, kBeaconLampPanel, kBeaconLampLit, true);
         return;
     }
@@ -304,7 +296,7 @@ void AtsUnit::setPatternWarning(bool on) {
             const int32_t now = vehicleState->time;
             patternWarningEventA =
                 events->add(now, kBlinkPeriodMs, kPatternWarningPanel, kPatternWarningFirst, true);
-            patternWarningEventB = events->add(shifted(now, kBlinkHalfMs), kBlinkPeriodMs,
+            patternWarningEventB = events->add(addSaturatedMs(now, kBlinkHalfMs), kBlinkPeriodMs,
                                                kPatternWarningPanel, kPatternWarningSecond, true);
         }
         return;
