@@ -1,8 +1,8 @@
 // The HTML timeline of a run: one self-contained page with inline SVG, no
 // scripts and nothing fetched. Lanes over simulation time: speed against the
 // alarm speed of the step in force, the speed step, the brake and power
-// commands (returned and the driver's), the alarm, the host's doors and the
-// station displays.
+// commands (returned and the driver's), the alarm, the doors (the cab's door
+// lamps, with the host's own door state alongside) and the station displays.
 #pragma once
 
 #include <string>
