@@ -1,9 +1,6 @@
 // The scenario host's HTML timeline, drawn from a Recorder fed frame by frame.
-//
-// The host's sources are not part of the plug-in core this binary links, so
-// the two the timeline needs are compiled in here.
-#include "host/scenario/Timeline.cpp"
-#include "host/scenario/Recorder.cpp"
+#include "host/scenario/Recorder.h"
+#include "host/scenario/Timeline.h"
 
 #include <gtest/gtest.h>
 
