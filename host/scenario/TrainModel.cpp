@@ -7,7 +7,7 @@ namespace lumorax::scenario {
 namespace {
 
 constexpr int64_t kMsPerSecond = 1000;
-// 1 km/h/s = 1e9 / 3600 micrometres/s^2; the spec holds millionths of km/h/s.
+// 1 km/h/s = 1e9 / 3600 micrometres/s^2; the train's rates are held in millionths of km/h/s.
 int64_t rateToUmps2(Micro kmhPerSecond) {
     return kmhPerSecond * 1000 / 3600;
 }
