@@ -15,15 +15,15 @@ constexpr int32_t kPanelAlarmLamp = 122;
 
 MonitorUnit::MonitorUnit()
     : master(nullptr), vehicleState(nullptr), events(nullptr), output(nullptr), panel(nullptr),
-      sound(nullptr), powerCommand(0), brakeHandle(0), brakeNotches(0), reverserHandle(0),
-      cars(0), speedAlarm(false), alarmReleaseSpeed(0.0), menuCursor(0), menuBlinkEventA(0),
+      sound(nullptr), powerCommand(0), brakeHandle(0), brakeNotches(0), reverserHandle(0), cars(0),
+      speedAlarm(false), alarmReleaseSpeed(0.0), menuCursor(0), menuBlinkEventA(0),
       menuBlinkEventB(0), alarmAcknowledged(false), lastCurrent(0.0), displayStandby(false),
       screenMode(0), route{0, 0}, pendingRoute(), rng(kDefaultSeed), distanceOrigin(0.0),
-      carStatusStamp(0), pendingDisplayA(0), pendingDisplayB(0), previousStation(0),
-      nextStation(0), routeChangePending(false), openSideCode(-1), closeSideCode(-1),
-      departureShown(false), switchLampOn(false), doorsClosedBits(packBits({true, true})),
-      menuOption(0), announceLocation(0.0), stationPosition{}, doorCut(0),
-      driverDoorControl(0), chimeCounter(0), doorSoundEvent(0), sidesSwapped(false) {}
+      carStatusStamp(0), pendingDisplayA(0), pendingDisplayB(0), previousStation(0), nextStation(0),
+      routeChangePending(false), openSideCode(-1), closeSideCode(-1), departureShown(false),
+      switchLampOn(false), doorsClosedBits(packBits({true, true})), menuOption(0),
+      announceLocation(0.0), stationPosition{}, doorCut(0), driverDoorControl(0), chimeCounter(0),
+      doorSoundEvent(0), sidesSwapped(false) {}
 
 // Called by Initialize, between frames; may come again later. Only re-sends
 // three lamps and reseeds the random engine: everything else survives.

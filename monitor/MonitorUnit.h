@@ -30,9 +30,9 @@ class ATSmaster;
 class EventQueue;
 class OutputQueue;
 
-constexpr int32_t kStationCount = 256;       // station numbers 0..255
-constexpr uint32_t kDefaultSeed = 5489u;     // mt19937's default seed
-constexpr int32_t kRouteReserve = 64;        // entries reserved at Initialize
+constexpr int32_t kStationCount = 256;   // station numbers 0..255
+constexpr uint32_t kDefaultSeed = 5489u; // mt19937's default seed
+constexpr int32_t kRouteReserve = 64;    // entries reserved at Initialize
 
 class MonitorUnit {
   public:
@@ -94,12 +94,12 @@ class MonitorUnit {
     static bool testBit(int32_t value, int32_t n);
 
     // Fields, in declaration order.
-    ATSmaster* master;           // not owned
-    VehicleState* vehicleState;  // not owned
-    EventQueue* events;          // not owned
-    OutputQueue* output;         // not owned
-    int32_t* panel;              // host's panel array of the current frame
-    int32_t* sound;              // host's sound array of the current frame
+    ATSmaster* master;          // not owned
+    VehicleState* vehicleState; // not owned
+    EventQueue* events;         // not owned
+    OutputQueue* output;        // not owned
+    int32_t* panel;             // host's panel array of the current frame
+    int32_t* sound;             // host's sound array of the current frame
     int32_t powerCommand;
     int32_t brakeHandle;
     int32_t brakeNotches;
@@ -117,8 +117,8 @@ class MonitorUnit {
     std::vector<int32_t> route;
     std::vector<int32_t> pendingRoute;
     std::mt19937 rng;
-    double distanceOrigin;   // m
-    int32_t carStatusStamp;  // ms
+    double distanceOrigin;  // m
+    int32_t carStatusStamp; // ms
     int32_t pendingDisplayA;
     int32_t pendingDisplayB;
     int32_t previousStation;
@@ -130,7 +130,7 @@ class MonitorUnit {
     bool switchLampOn;
     int32_t doorsClosedBits;
     int32_t menuOption;
-    double announceLocation; // m
+    double announceLocation;                // m
     int32_t stationPosition[kStationCount]; // m
     uint8_t doorCut;
     uint8_t driverDoorControl;

@@ -6,7 +6,9 @@
 namespace lumorax {
 
 namespace {
-bool inHostArray(int32_t slot) { return slot >= 0 && slot < kHostSlotCount; }
+bool inHostArray(int32_t slot) {
+    return slot >= 0 && slot < kHostSlotCount;
+}
 } // namespace
 
 void OutputQueue::setPanel(int32_t slot, int32_t value) {

@@ -10,8 +10,8 @@
 
 namespace lumorax {
 
-constexpr int32_t kSoundCodeBase = 500;    // slot code of sound slot 0
-constexpr int32_t kInvalidSlotCode = -1;   // a refused slot, reported at the flush
+constexpr int32_t kSoundCodeBase = 500;  // slot code of sound slot 0
+constexpr int32_t kInvalidSlotCode = -1; // a refused slot, reported at the flush
 
 class OutputQueue {
   public:

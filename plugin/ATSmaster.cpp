@@ -6,8 +6,8 @@ namespace lumorax {
 
 ATSmaster::ATSmaster()
     : speedStep(0), vehicleState(), eventQueue(), atsUnit(), monitor(), panelArray(nullptr),
-      soundArray(nullptr), screenModeRef(nullptr), atsMode(kDefaultProtectionMode),
-      outputQueue(), patternCheckArmed(false), keyPressStart(-1) {
+      soundArray(nullptr), screenModeRef(nullptr), atsMode(kDefaultProtectionMode), outputQueue(),
+      patternCheckArmed(false), keyPressStart(-1) {
     linkMembers();
 }
 
@@ -33,7 +33,9 @@ namespace {
 ATSmaster gMaster;
 } // namespace
 
-ATSmaster& thePlugin() { return gMaster; }
+ATSmaster& thePlugin() {
+    return gMaster;
+}
 
 void resetPluginForTesting() {
     gMaster.~ATSmaster();
@@ -50,7 +52,9 @@ void ATSmaster::SetVehicleSpec(VehicleSpec spec) {
 }
 
 // The host's brake mode is not used.
-void ATSmaster::Initialize(int32_t /*mode*/) { monitor.initialize(); }
+void ATSmaster::Initialize(int32_t /*mode*/) {
+    monitor.initialize();
+}
 
 // One simulation frame. Each stage finishes before the next, and a later
 // stage overrides an earlier one in the same slot.
@@ -78,11 +82,21 @@ Handles ATSmaster::Elapse(VehicleState state, int32_t* panel, int32_t* sound) {
     return handles;
 }
 
-void ATSmaster::SetPower(int32_t notch) { monitor.setPower(notch); }
-void ATSmaster::SetBrake(int32_t notch) { monitor.setBrake(notch); }
-void ATSmaster::SetReverser(int32_t position) { monitor.setReverser(position); }
+void ATSmaster::SetPower(int32_t notch) {
+    monitor.setPower(notch);
+}
+void ATSmaster::SetBrake(int32_t notch) {
+    monitor.setBrake(notch);
+}
+void ATSmaster::SetReverser(int32_t position) {
+    monitor.setReverser(position);
+}
 void ATSmaster::HornBlow(int32_t /*type*/) {}
-void ATSmaster::DoorOpen() { doorEvent(0, 0, true); }
-void ATSmaster::DoorClose() { doorEvent(1, 0, true); }
+void ATSmaster::DoorOpen() {
+    doorEvent(0, 0, true);
+}
+void ATSmaster::DoorClose() {
+    doorEvent(1, 0, true);
+}
 
 } // namespace lumorax

@@ -17,9 +17,13 @@ constexpr int kDebugTextSize = 64; // chars, the formatted debug texts
 
 extern "C" {
 
-void LUMORAX_CALL Load() { debugMessage("ATSmaster::Load called."); }
+void LUMORAX_CALL Load() {
+    debugMessage("ATSmaster::Load called.");
+}
 
-void LUMORAX_CALL Dispose() { debugMessage("ATSmaster::Dispose called."); }
+void LUMORAX_CALL Dispose() {
+    debugMessage("ATSmaster::Dispose called.");
+}
 
 int32_t LUMORAX_CALL GetPluginVersion() {
     debugMessage("ATSmaster::GetPluginVersion called.");
@@ -36,8 +40,7 @@ void LUMORAX_CALL Initialize(int32_t mode) {
     thePlugin().Initialize(mode);
 }
 
-lumorax::Handles LUMORAX_CALL Elapse(lumorax::VehicleState state, int32_t* panel,
-                                     int32_t* sound) {
+lumorax::Handles LUMORAX_CALL Elapse(lumorax::VehicleState state, int32_t* panel, int32_t* sound) {
     debugMessage("ATSmaster::Elapse called.");
     return thePlugin().Elapse(state, panel, sound);
 }

@@ -19,8 +19,7 @@ void LUMORAX_CALL Dispose();
 int32_t LUMORAX_CALL GetPluginVersion();
 void LUMORAX_CALL SetVehicleSpec(lumorax::VehicleSpec spec);
 void LUMORAX_CALL Initialize(int32_t mode);
-lumorax::Handles LUMORAX_CALL Elapse(lumorax::VehicleState state, int32_t* panel,
-                                     int32_t* sound);
+lumorax::Handles LUMORAX_CALL Elapse(lumorax::VehicleState state, int32_t* panel, int32_t* sound);
 void LUMORAX_CALL SetPower(int32_t notch);
 void LUMORAX_CALL SetBrake(int32_t notch);
 void LUMORAX_CALL SetReverser(int32_t position);

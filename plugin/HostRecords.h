@@ -33,8 +33,8 @@ struct VehicleState {
 // Passed by value to SetBeaconData.
 struct BeaconData {
     int32_t type;
-    int32_t signal;  // aspect of the signal the beacon belongs to
-    float distance;  // m to that signal
+    int32_t signal; // aspect of the signal the beacon belongs to
+    float distance; // m to that signal
     int32_t optional;
 };
 

@@ -1,6 +1,6 @@
 // The scenario host's HTML timeline, drawn from a Recorder fed frame by frame.
-#include "host/scenario/Recorder.h"
 #include "host/scenario/Timeline.h"
+#include "host/scenario/Recorder.h"
 
 #include <gtest/gtest.h>
 
