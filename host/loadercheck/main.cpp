@@ -14,7 +14,7 @@
 #include <string>
 
 #include "host/PluginLibrary.h"
-#include "host/loadercheck/StderrCapture.h"
+#include "host/StderrCapture.h"
 #include "plugin/HostRecords.h"
 
 #ifdef _WIN32

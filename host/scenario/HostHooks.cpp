@@ -4,11 +4,7 @@
 #include <ctime>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace {
@@ -37,7 +33,6 @@ namespace lumorax::scenario {
 namespace {
 
 constexpr const char kEventLine[] = "Event::Do called.";
-constexpr int kStderrFd = 2;
 
 #ifdef _WIN32
 __time64_t __cdecl fixedTime64(__time64_t* out) {
@@ -124,48 +119,6 @@ int patchImport(HMODULE module, const char* name, void* replacement) {
     return patched;
 }
 
-std::FILE* openTempFile() {
-    wchar_t folder[MAX_PATH + 1];
-    wchar_t name[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"lmx", 0, name) == 0) {
-        return nullptr;
-    }
-    return _wfopen(name, L"w+bD");
-}
-int dupFd(int fd) {
-    return _dup(fd);
-}
-int dup2Fd(int from, int to) {
-    return _dup2(from, to);
-}
-void closeFd(int fd) {
-    _close(fd);
-}
-int fdOf(std::FILE* file) {
-    return _fileno(file);
-}
-std::FILE* openFd(int fd) {
-    return _fdopen(fd, "w");
-}
-#else
-std::FILE* openTempFile() {
-    return std::tmpfile();
-}
-int dupFd(int fd) {
-    return dup(fd);
-}
-int dup2Fd(int from, int to) {
-    return dup2(from, to);
-}
-void closeFd(int fd) {
-    close(fd);
-}
-int fdOf(std::FILE* file) {
-    return fileno(file);
-}
-std::FILE* openFd(int fd) {
-    return fdopen(fd, "w");
-}
 #endif
 
 } // namespace
@@ -207,75 +160,20 @@ bool attachToPlugin(const PluginLibrary& library, std::string* error) {
 }
 
 bool MessageCapture::start(std::string* error) {
-    stop();
-    file_ = openTempFile();
-    if (file_ == nullptr) {
-        *error = "cannot create a temporary file for the plug-in's standard error";
-        return false;
-    }
-    std::fflush(stderr);
-    savedFd_ = dupFd(kStderrFd);
-    if (savedFd_ < 0 || dup2Fd(fdOf(file_), kStderrFd) < 0) {
-        *error = "cannot redirect standard error";
-        if (savedFd_ >= 0) {
-            closeFd(savedFd_);
-            savedFd_ = -1;
-        }
-        std::fclose(file_);
-        file_ = nullptr;
-        return false;
-    }
-    // A second descriptor for the host's own diagnostics: the saved one is
-    // kept for restoring.
-    const int diagnosticsFd = dupFd(savedFd_);
-    diagnostics_ = diagnosticsFd >= 0 ? openFd(diagnosticsFd) : nullptr;
-#ifdef _WIN32
-    savedHandle_ = GetStdHandle(STD_ERROR_HANDLE);
-    SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(fdOf(file_))));
-#endif
-    readPos_ = 0;
-    return true;
+    eventLines_ = 0;
+    partial_.clear();
+    return stderr_.start(error);
 }
 
 void MessageCapture::stop() {
-    if (file_ == nullptr) {
-        return;
-    }
-    std::fflush(stderr);
-#ifdef _WIN32
-    SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(savedHandle_));
-#endif
-    if (diagnostics_ != nullptr) {
-        std::fclose(diagnostics_);
-        diagnostics_ = nullptr;
-    }
-    if (savedFd_ >= 0) {
-        dup2Fd(savedFd_, kStderrFd);
-        closeFd(savedFd_);
-        savedFd_ = -1;
-    }
-    std::fclose(file_);
-    file_ = nullptr;
+    stderr_.stop();
 }
 
 std::vector<std::string> MessageCapture::take() {
     std::vector<std::string> messages;
     messages.swap(gShownMessages);
     eventLines_ = 0;
-    if (file_ == nullptr) {
-        return messages;
-    }
-    std::fflush(stderr);
-    // Descriptor 2 shares the file position with file_: reading to the end
-    // leaves it there, so the plug-in's next line is appended after it.
-    std::fseek(file_, readPos_, SEEK_SET);
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
-        partial_.append(buffer, n);
-    }
-    readPos_ = std::ftell(file_);
-    std::fseek(file_, readPos_, SEEK_SET);
+    partial_ += stderr_.readNew();
     size_t start = 0;
     size_t newline = 0;
     while ((newline = partial_.find('\n', start)) != std::string::npos) {

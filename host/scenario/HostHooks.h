@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/PluginLibrary.h"
+#include "host/StderrCapture.h"
 
 namespace lumorax::scenario {
 
@@ -54,18 +55,12 @@ class MessageCapture {
     // Lines the plug-in wrote for performed Events since the last take().
     int eventLines() const { return eventLines_; }
 
-    std::FILE* diagnostics() const { return diagnostics_ != nullptr ? diagnostics_ : stderr; }
+    std::FILE* diagnostics() const { return stderr_.original(); }
 
   private:
-    std::FILE* file_ = nullptr;
-    std::FILE* diagnostics_ = nullptr;
-    int savedFd_ = -1;
-    long readPos_ = 0;
+    StderrCapture stderr_;
     int eventLines_ = 0;
-    std::string partial_;
-#ifdef _WIN32
-    void* savedHandle_ = nullptr;
-#endif
+    std::string partial_; // a line the plug-in has not finished yet
 };
 
 } // namespace lumorax::scenario

@@ -1,4 +1,4 @@
-#include "host/loadercheck/StderrCapture.h"
+#include "host/StderrCapture.h"
 
 #include <cstdlib>
 
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace lumorax::loadercheck {
+namespace lumorax {
 
 namespace {
 
@@ -36,6 +36,9 @@ void closeFd(int fd) {
 int fdOf(std::FILE* file) {
     return _fileno(file);
 }
+std::FILE* openFd(int fd) {
+    return _fdopen(fd, "w");
+}
 #else
 std::FILE* openTempFile() {
     return std::tmpfile();
@@ -51,6 +54,9 @@ void closeFd(int fd) {
 }
 int fdOf(std::FILE* file) {
     return fileno(file);
+}
+std::FILE* openFd(int fd) {
+    return fdopen(fd, "w");
 }
 #endif
 
@@ -77,6 +83,11 @@ bool StderrCapture::start(std::string* error) {
         file_ = nullptr;
         return false;
     }
+    // A second descriptor on the original standard error; the saved one is
+    // kept for restoring.
+    const int originalFd = dupFd(savedFd_);
+    original_ = originalFd >= 0 ? openFd(originalFd) : nullptr;
+    readPos_ = 0;
 #ifdef _WIN32
     savedHandle_ = GetStdHandle(STD_ERROR_HANDLE);
     SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(fdOf(file_))));
@@ -84,29 +95,45 @@ bool StderrCapture::start(std::string* error) {
     return true;
 }
 
-std::string StderrCapture::stop() {
+std::string StderrCapture::readNew() {
     std::string text;
     if (file_ == nullptr) {
         return text;
     }
     std::fflush(stderr);
+    // Descriptor 2 shares the file position with file_: reading to the end
+    // leaves it there, so the next line written is appended after it.
+    std::fseek(file_, readPos_, SEEK_SET);
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
+        text.append(buffer, n);
+    }
+    readPos_ = std::ftell(file_);
+    std::fseek(file_, readPos_, SEEK_SET);
+    return text;
+}
+
+std::string StderrCapture::stop() {
+    if (file_ == nullptr) {
+        return std::string();
+    }
+    std::string text = readNew();
 #ifdef _WIN32
     SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(savedHandle_));
 #endif
+    if (original_ != nullptr) {
+        std::fclose(original_);
+        original_ = nullptr;
+    }
     if (savedFd_ >= 0) {
         dup2Fd(savedFd_, kStderrFd);
         closeFd(savedFd_);
         savedFd_ = -1;
-    }
-    std::fseek(file_, 0, SEEK_SET);
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
-        text.append(buffer, n);
     }
     std::fclose(file_);
     file_ = nullptr;
     return text;
 }
 
-} // namespace lumorax::loadercheck
+} // namespace lumorax
