@@ -22,6 +22,14 @@ constexpr int64_t kMaxCatchUp = 16;
 // moves the whole queue, and such a host would stall for minutes.
 constexpr size_t kMaxPending = 1024;
 
+// Places a repeated Event before the Events already waiting for its time
+// (a new Event from add goes after them instead).
+void insertBeforeEqual(std::vector<Event>& events, const Event& e) {
+    auto at = std::lower_bound(events.begin(), events.end(), e.time,
+                               [](const Event& x, int32_t t) { return x.time < t; });
+    events.insert(at, e);
+}
+
 // A repeating Event that the clock left more than kMaxCatchUp intervals
 // behind (a jump of the host's time, up to the int32 limit, would otherwise
 // cost millions of performances in one frame) skips to its last kMaxCatchUp
@@ -41,10 +49,7 @@ bool skipMissedIntervals(std::vector<Event>& events, int32_t now) {
     Event moved = first;
     moved.time = static_cast<int32_t>(first.time + (due - kMaxCatchUp) * first.interval);
     events.erase(events.begin());
-    // Before the Events waiting for the same time, as a repeat is placed.
-    auto at = std::lower_bound(events.begin(), events.end(), moved.time,
-                               [](const Event& x, int32_t t) { return x.time < t; });
-    events.insert(at, moved);
+    insertBeforeEqual(events, moved);
     return true;
 }
 // The id after `id`. After 2^31 - 2 ids (years of continuous driving) the
@@ -84,10 +89,7 @@ int32_t EventQueue::addToTarget(int32_t time, int32_t interval, int32_t* target,
 int32_t EventQueue::reschedule(Event e) {
     // Saturated at the int32 limit: such an Event is never due again.
     e.time = addSaturatedMs(e.time, e.interval);
-    // A repeated Event goes before the Events already waiting for its time.
-    auto at = std::lower_bound(events.begin(), events.end(), e.time,
-                               [](const Event& x, int32_t t) { return x.time < t; });
-    events.insert(at, e);
+    insertBeforeEqual(events, e);
     return e.id;
 }
 
