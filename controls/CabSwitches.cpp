@@ -13,7 +13,6 @@
 namespace lumorax {
 
 namespace {
-constexpr int32_t kSoundPlayOnce = 1;
 constexpr int32_t kDoorSide0 = 0; // doorsClosedBits bit of each door side
 constexpr int32_t kDoorSide1 = 1;
 

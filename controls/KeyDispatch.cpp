@@ -11,8 +11,6 @@ namespace {
 // Held-key sounds.
 constexpr int32_t kSoundHoldStart = 236;
 constexpr int32_t kSoundHoldShort = 237; // played when the key is let go early
-constexpr int32_t kSoundPlayOnce = 1;
-constexpr int32_t kSoundStop = -10000;
 
 // Door-cut switch picture.
 constexpr int32_t kPanelDoorCut = 111;

@@ -17,7 +17,6 @@ using namespace formation;
 constexpr int32_t kSoundAlarm = 31;
 constexpr int32_t kSoundDoorLoop = 232;
 constexpr int32_t kSoundDoorSecond = 233;
-constexpr int32_t kSoundStop = -10000;
 
 // A slot code the output queue refuses (with its "assertion error." report).
 constexpr int32_t kOutsidePanel = kHostSlotCount;

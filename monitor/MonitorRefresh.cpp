@@ -24,7 +24,6 @@ constexpr int32_t kMinutesPerHour = 60;
 constexpr int32_t kMPer10Km = 10000;
 constexpr int32_t kMPerKm = 1000;
 constexpr int32_t kMPer100M = 100;
-constexpr int32_t kSoundPlayOnce = 1;
 constexpr bool kClearable = true;
 constexpr bool kKept = false;
 constexpr double kNotArmed = 0.0; // announceLocation: none set

@@ -10,9 +10,6 @@ constexpr int32_t kPanelAlarmLamp = 122;       // direct: 1 at the alarm, 0 at i
 constexpr int32_t kPanelAcknowledgeLamp = 125; // queued 0 when the acknowledgement ends
 constexpr int32_t kSoundAlarm = 31;            // direct: looped at the alarm, else stopped
 
-constexpr int32_t kSoundLoop = 0;
-constexpr int32_t kSoundStop = -10000;
-
 // While acknowledged in a step below kAcknowledgeEndStep the train may run up
 // to this speed (km/h) without alarm.
 constexpr double kAcknowledgedLimitKmh = 31.0;

@@ -13,6 +13,11 @@ namespace lumorax {
 constexpr int32_t kSoundCodeBase = 500;  // slot code of sound slot 0
 constexpr int32_t kInvalidSlotCode = -1; // a refused slot, reported at the flush
 
+// The host's sound commands, the values written into sound slots.
+constexpr int32_t kSoundStop = -10000;
+constexpr int32_t kSoundLoop = 0;
+constexpr int32_t kSoundPlayOnce = 1;
+
 class OutputQueue {
   public:
     // Callers pass panel slots 0..255; any other slot is refused at the flush

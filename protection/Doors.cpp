@@ -19,11 +19,6 @@ constexpr int32_t kSoundDoorKeyHold = 233; // loops while key 9 is held
 constexpr int32_t kSoundCloseKey = 234;    // key 10
 constexpr int32_t kSoundOpenKey = 235;     // key 11
 
-// Host sound commands.
-constexpr int32_t kSoundStop = -10000;
-constexpr int32_t kSoundLoop = 0;
-constexpr int32_t kSoundOnce = 1;
-
 // Door keys.
 constexpr int32_t kKeyDoorHold = 9;
 constexpr int32_t kKeyDoorClose = 10;
@@ -124,14 +119,14 @@ void ATSmaster::doorKey(int32_t key, bool pressed) {
     if (key == kKeyDoorClose && !sideClosed) {
         monitor.closeSideCode = ownSideCode;
         outputQueue.setSound(kSoundOpenKey, kSoundStop);
-        outputQueue.setSound(kSoundCloseKey, kSoundOnce);
+        outputQueue.setSound(kSoundCloseKey, kSoundPlayOnce);
         doorEvent(kClosing, kKeyCloseDelayMs, false);
         // The host's next closing works the other side.
         monitor.closeSideCode = otherSideCode;
     } else if (key == kKeyDoorOpen && sideClosed) {
         monitor.openSideCode = ownSideCode;
         outputQueue.setSound(kSoundCloseKey, kSoundStop);
-        outputQueue.setSound(kSoundOpenKey, kSoundOnce);
+        outputQueue.setSound(kSoundOpenKey, kSoundPlayOnce);
         doorEvent(kOpening, 0, false);
         monitor.openSideCode = otherSideCode;
     }
