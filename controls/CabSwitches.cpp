@@ -1,6 +1,7 @@
 // Cab switches thrown by keys and handles between frames; every write is
 // queued for the end of the next Elapse unless it is a timed Event.
 #include "controls/CabSwitches.h"
+#include "monitor/SpeedAlarm.h"
 
 #include <limits>
 
@@ -45,10 +46,10 @@ void MonitorUnit::setDisplayStandby(bool on) {
 
 // Key 3 at standstill; acts whether or not an alarm is running.
 void MonitorUnit::acknowledgeAlarm() {
-    output->setPanel(kPanelAcknowledgeLamp, 1);
+    output->setPanel(alarm::kPanelAcknowledgeLamp, 1);
     alarmAcknowledged = true;
     speedAlarm = false;
-    output->setPanel(kPanelAlarmLamp, 0);
+    output->setPanel(alarm::kPanelAlarmLamp, 0);
 }
 
 void MonitorUnit::toggleSwitchLamp() {

@@ -15,8 +15,6 @@ constexpr int32_t kLastPlain = 6;
 constexpr int32_t kLastMarked = 9;
 } // namespace endCar
 
-constexpr int32_t kPanelAcknowledgeLamp = 125;
-constexpr int32_t kPanelAlarmLamp = 122;
 constexpr int32_t kPanelSwitchLamp = 210;
 
 constexpr int32_t kSoundChimeFirst = 220; // chimes cycle through 220..227

@@ -14,8 +14,6 @@
 namespace lumorax {
 
 namespace {
-constexpr int32_t kModifySlot = 2;     // EventQueue::modify: move to another slot
-constexpr int32_t kModifyInterval = 3; // EventQueue::modify: change the interval
 
 // A type-107 beacon may leave any value in menuCursor: only items 1..8 own a
 // lamp, so every lamp write goes through this test.

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "monitor/SpeedAlarm.h"
 #include "output/OutputQueue.h"
 
 namespace lumorax {
@@ -10,7 +11,6 @@ namespace {
 // Lamps re-sent at every Initialize.
 constexpr int32_t kPanelInitLampA = 100;
 constexpr int32_t kPanelInitLampB = 120;
-constexpr int32_t kPanelAlarmLamp = 122;
 } // namespace
 
 MonitorUnit::MonitorUnit()
@@ -30,7 +30,7 @@ MonitorUnit::MonitorUnit()
 void MonitorUnit::initialize() {
     output->setPanel(kPanelInitLampA, 1);
     output->setPanel(kPanelInitLampB, 1);
-    output->setPanel(kPanelAlarmLamp, speedAlarm ? 1 : 0);
+    output->setPanel(alarm::kPanelAlarmLamp, speedAlarm ? 1 : 0);
     route.reserve(kRouteReserve);
     pendingRoute.reserve(kRouteReserve);
     // Calendar time in whole seconds, its low 32 bits.

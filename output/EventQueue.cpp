@@ -8,8 +8,6 @@
 namespace lumorax {
 
 namespace {
-constexpr int32_t kModifySlot = 2;
-constexpr int32_t kModifyInterval = 3;
 constexpr int32_t kNotPending = -1;
 // Performances of one repeating Event in one run at most: 8 s of a 500 ms
 // blink, 16 s of a 1000 ms one. Ordinary frame gaps stay below this and get

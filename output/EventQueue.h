@@ -11,6 +11,10 @@ namespace lumorax {
 
 constexpr int32_t kNoEvent = 0; // id meaning "no event"
 
+// What EventQueue::modify changes.
+constexpr int32_t kModifySlot = 2;     // the slot (and the target becomes null)
+constexpr int32_t kModifyInterval = 3; // the interval
+
 class EventQueue {
   public:
     EventQueue();
