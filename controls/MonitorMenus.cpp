@@ -35,6 +35,14 @@ bool cursorHasLampSlot(int32_t cursor) {
     return cursor >= -settingMenu::kItemCount && cursor <= settingMenu::kItemCount;
 }
 
+// Removes the blinking pair of the cursor's item lamp, wherever it stands.
+void removeBlink(MonitorUnit& monitor) {
+    monitor.events->remove(monitor.menuBlinkEventA);
+    monitor.events->remove(monitor.menuBlinkEventB);
+    monitor.menuBlinkEventA = kNoEvent;
+    monitor.menuBlinkEventB = kNoEvent;
+}
+
 // Confirming turns -k into +k; the one int32 without a positive twin saturates.
 int32_t confirmed(int32_t cursor) {
     return cursor == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
@@ -99,10 +107,7 @@ void MonitorUnit::openSettingMenu() {
 void MonitorUnit::closeSettingMenu() {
     using namespace settingMenu;
     screenMode = kScreenNormal;
-    events->remove(menuBlinkEventA);
-    events->remove(menuBlinkEventB);
-    menuBlinkEventA = kNoEvent;
-    menuBlinkEventB = kNoEvent;
+    removeBlink(*this);
     output->setPanel(kPanelScreen, 0);
     if (cursorHasLampSlot(menuCursor)) {
         // For a cursor of 0 this is the screen slot 140 once more.
@@ -115,10 +120,7 @@ void MonitorUnit::settingMenuKey(int32_t key) {
     if (key == kKeyConfirm) {
         if (menuCursor < 0) {
             menuCursor = confirmed(menuCursor);
-            events->remove(menuBlinkEventA);
-            events->remove(menuBlinkEventB);
-            menuBlinkEventA = kNoEvent;
-            menuBlinkEventB = kNoEvent;
+            removeBlink(*this);
             if (isItem(menuCursor)) {
                 output->setPanel(itemLamp(menuCursor), 1);
             }
