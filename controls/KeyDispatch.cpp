@@ -62,9 +62,9 @@ void ATSmaster::KeyDown(int32_t key) {
             monitor.toggleDoorCut();
         }
         break;
-    case cabKey::kDoorA:
-    case cabKey::kDoorB:
-    case cabKey::kDoorC:
+    case cabKey::kDoorHold:
+    case cabKey::kDoorClose:
+    case cabKey::kDoorOpen:
         doorKey(key, true);
         break;
     case cabKey::kDoorControl:
@@ -96,8 +96,8 @@ void ATSmaster::KeyUp(int32_t key) {
     }
     if (key == cabKey::kHoldSound) {
         holdSound(false);
-    } else if (key == cabKey::kDoorRelease) {
-        doorKey(cabKey::kDoorRelease, false);
+    } else if (key == cabKey::kDoorHold) {
+        doorKey(cabKey::kDoorHold, false);
     }
 }
 

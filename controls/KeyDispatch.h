@@ -8,15 +8,14 @@ namespace lumorax {
 
 // Normal screen (screen mode 0).
 namespace cabKey {
-constexpr int32_t kHoldSound = 0;   // held-key sound 236/237
-constexpr int32_t kStandby = 2;     // display standby, brake in emergency
-constexpr int32_t kAcknowledge = 3; // alarm acknowledgement at standstill
-constexpr int32_t kChime = 7;       // one chime now
-constexpr int32_t kDoorCut = 8;     // door-cut switch
-constexpr int32_t kDoorA = 9;       // driver's door keys 9, 10, 11
-constexpr int32_t kDoorB = 10;
-constexpr int32_t kDoorC = 11;
-constexpr int32_t kDoorRelease = 9;  // the only door key with a release action
+constexpr int32_t kHoldSound = 0;    // held-key sound 236/237
+constexpr int32_t kStandby = 2;      // display standby, brake in emergency
+constexpr int32_t kAcknowledge = 3;  // alarm acknowledgement at standstill
+constexpr int32_t kChime = 7;        // one chime now
+constexpr int32_t kDoorCut = 8;      // door-cut switch
+constexpr int32_t kDoorHold = 9;     // driver's door keys: the only one with a release action,
+constexpr int32_t kDoorClose = 10;   // closing the driver's side,
+constexpr int32_t kDoorOpen = 11;    // opening it
 constexpr int32_t kDoorControl = 12; // opens the door-control screen
 constexpr int32_t kSettingMenu = 13; // opens the setting menu at standstill
 constexpr int32_t kSwitchLamp = 15;  // cab switch with lamp 210

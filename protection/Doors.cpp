@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "controls/KeyDispatch.h"
 #include "controls/StopSequence.h"
 #include "plugin/ATSmaster.h"
 
@@ -18,11 +19,6 @@ constexpr int32_t kSoundDoorOpen = 232;    // loops from 5000 ms after an openin
 constexpr int32_t kSoundDoorKeyHold = 233; // loops while key 9 is held
 constexpr int32_t kSoundCloseKey = 234;    // key 10
 constexpr int32_t kSoundOpenKey = 235;     // key 11
-
-// Door keys.
-constexpr int32_t kKeyDoorHold = 9;
-constexpr int32_t kKeyDoorClose = 10;
-constexpr int32_t kKeyDoorOpen = 11;
 
 constexpr int32_t kSideCodeSide0 = -1; // the one-side codes
 constexpr int32_t kSideCodeSide1 = 1;
@@ -105,7 +101,7 @@ void ATSmaster::doorKey(int32_t key, bool pressed) {
     const int32_t ownSideCode = swapped ? kSideCodeSide1 : kSideCodeSide0;
     const int32_t otherSideCode = swapped ? kSideCodeSide0 : kSideCodeSide1;
 
-    if (key == kKeyDoorHold) {
+    if (key == cabKey::kDoorHold) {
         if (!pressed) {
             outputQueue.setSound(kSoundDoorKeyHold, kSoundStop);
         } else if (control && atRest) {
@@ -116,14 +112,14 @@ void ATSmaster::doorKey(int32_t key, bool pressed) {
     if (!pressed || !control || !atRest) {
         return;
     }
-    if (key == kKeyDoorClose && !sideClosed) {
+    if (key == cabKey::kDoorClose && !sideClosed) {
         monitor.closeSideCode = ownSideCode;
         outputQueue.setSound(kSoundOpenKey, kSoundStop);
         outputQueue.setSound(kSoundCloseKey, kSoundPlayOnce);
         doorEvent(kClosing, kKeyCloseDelayMs, false);
         // The host's next closing works the other side.
         monitor.closeSideCode = otherSideCode;
-    } else if (key == kKeyDoorOpen && sideClosed) {
+    } else if (key == cabKey::kDoorOpen && sideClosed) {
         monitor.openSideCode = ownSideCode;
         outputQueue.setSound(kSoundCloseKey, kSoundStop);
         outputQueue.setSound(kSoundOpenKey, kSoundPlayOnce);
