@@ -1,16 +1,12 @@
 #include "protection/BeaconHandling.h"
 
+#include "controls/MonitorMenus.h"
 #include "plugin/ATSmaster.h"
 #include "plugin/Messages.h"
 
 namespace lumorax {
 
 namespace {
-// Keys handed to MonitorUnit::doorControlKey by a type-137 beacon.
-constexpr int32_t kDoorControlCloseKey = 2;
-constexpr int32_t kDoorControlOnKey = 3;
-constexpr int32_t kDoorControlOffKey = 4;
-
 // Stop list, display values, door sides and the driver's door control
 // (types 131..137): stored for the next door movement or route change.
 void monitorBeacon(ATSmaster& owner, const BeaconData& beacon) {
@@ -40,8 +36,9 @@ void monitorBeacon(ATSmaster& owner, const BeaconData& beacon) {
     case beaconType::kDoorControl:
         owner.eventQueue.clear();
         monitor.pendingRoute.clear();
-        monitor.doorControlKey(o == 0 ? kDoorControlOffKey : kDoorControlOnKey);
-        monitor.doorControlKey(kDoorControlCloseKey);
+        // Works the door-control screen's own keys: the choice, then closing it.
+        monitor.doorControlKey(o == 0 ? doorScreen::kKeyDriverOff : doorScreen::kKeyDriverOn);
+        monitor.doorControlKey(doorScreen::kKeyCloseB);
         break;
     default:
         break;
