@@ -34,6 +34,18 @@ constexpr int32_t eventSound(int32_t n) {
     return -n;
 }
 
+// A station message (mark and station number) for 5 s, with the next-stop
+// display blank meanwhile; the restores are kept through door openings.
+void showStationMessage(MonitorUnit& m, int32_t markSlot, int32_t stationSlot) {
+    const int32_t until = addSaturatedMs(m.vehicleState->time, kMessageMs);
+    m.output->setPanel(markSlot, 1);
+    m.output->setPanel(stationSlot, m.nextStation);
+    m.events->add(until, kOnce, markSlot, 0, kKept);
+    m.events->add(until, kOnce, stationSlot, 0, kKept);
+    m.output->setPanel(kPanelNextStop, 0);
+    m.events->add(until, kOnce, kPanelNextStop, m.nextStation, kKept);
+}
+
 int32_t lamp(bool on) {
     return on ? 1 : 0;
 }
@@ -136,12 +148,7 @@ void MonitorUnit::updateApproachAnnouncement() {
     events->add(now, kOnce, eventSound(kSoundApproachChime), kSoundPlayOnce, kClearable);
     events->add(addSaturatedMs(now, kSecondChimeMs), kOnce, eventSound(kSoundApproachChime),
                 kSoundPlayOnce, kClearable);
-    output->setPanel(kPanelApproachMark, 1);
-    output->setPanel(kPanelApproachStation, nextStation);
-    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelApproachMark, 0, kKept);
-    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelApproachStation, 0, kKept);
-    output->setPanel(kPanelNextStop, 0);
-    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
+    showStationMessage(*this, kPanelApproachMark, kPanelApproachStation);
     announceLocation = kFired;
 }
 
@@ -151,13 +158,7 @@ void MonitorUnit::updateNextStopMessage() {
     if (!(static_cast<double>(vehicleState->speed) > kDepartureSpeedKmh) || departureShown) {
         return;
     }
-    const int32_t now = vehicleState->time;
-    output->setPanel(kPanelDepartureMark, 1);
-    output->setPanel(kPanelDepartureStation, nextStation);
-    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelDepartureMark, 0, kKept);
-    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelDepartureStation, 0, kKept);
-    output->setPanel(kPanelNextStop, 0);
-    events->add(addSaturatedMs(now, kMessageMs), kOnce, kPanelNextStop, nextStation, kKept);
+    showStationMessage(*this, kPanelDepartureMark, kPanelDepartureStation);
     departureShown = true;
 }
 
