@@ -607,6 +607,11 @@ constexpr const char* kScreenNames[kScreenCount] = {"normal screen", "setting me
 constexpr const char* kHostKeyNames[] = {"S", "A1", "A2", "B1", "B2", "C1", "C2", "D",
                                          "E", "F",  "G",  "H",  "I",  "J",  "K",  "L"};
 
+constexpr const char* kHostDefaultKeys[] = {
+    "Space", "Insert", "Delete", "Home", "End", "Page Up", "Page Down", "2",
+    "3",     "4",      "5",      "6",    "7",   "8",       "9",         "0"};
+static_assert(countOf(kHostDefaultKeys) == countOf(kHostKeyNames), "one default per key");
+
 bool covers(const SlotUse& use, int32_t slot) {
     return slot >= use.first && slot <= use.last;
 }
@@ -656,6 +661,10 @@ const char* screenName(int32_t screen) {
 
 const char* hostKeyName(int32_t key) {
     return key >= 0 && key < countOf(kHostKeyNames) ? kHostKeyNames[key] : nullptr;
+}
+
+const char* hostDefaultKey(int32_t key) {
+    return key >= 0 && key < countOf(kHostDefaultKeys) ? kHostDefaultKeys[key] : nullptr;
 }
 
 Table<SlotUse> panelSlots() {

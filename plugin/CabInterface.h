@@ -98,6 +98,9 @@ struct KeyUse {
 
 // The host's name of key code 0..15 (S, A1, A2, B1, ... L); nullptr outside.
 const char* hostKeyName(int32_t key);
+// The keyboard key hosts usually assign to key code 0..15 (drivers can
+// reassign them); nullptr outside.
+const char* hostDefaultKey(int32_t key);
 
 // One beacon type, or a run of types that act alike.
 struct BeaconUse {
