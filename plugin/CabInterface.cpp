@@ -331,7 +331,9 @@ constexpr SlotUse kPanel[] = {
      kByFrame,
      "The event queue writes 0 here once, in the first frame that runs Events (normally the "
      "second). It drives nothing; a vehicle should leave slot 0 unused.",
-     "0.", LUMORAX_NO_CODES, nullptr, nullptr},
+     "0.", LUMORAX_NO_CODES, nullptr,
+     "It writes 0 into a slot that holds 0 from the start and that nothing else writes: no "
+     "drive can see it."},
 };
 
 // --- sound slots -----------------------------------------------------------
@@ -461,7 +463,9 @@ constexpr KeyUse kKeys[] = {
     {kScreenDoorControl, doorScreen::kKeyDriverOff, "doorScreen::kKeyDriverOff",
      "driver door control off", nullptr, "Switches the driver's door keys off.", nullptr, nullptr},
     {kScreenDoorControl, doorScreen::kKeyShow, "doorScreen::kKeyShow", "show screen", nullptr,
-     "Shows the screen again with the current choice marked.", nullptr, nullptr},
+     "Shows the screen again with the current choice marked.", nullptr,
+     "While the screen is open it already shows the current choice, so the key rewrites the "
+     "same value: no drive can see it."},
 };
 
 // --- beacon types ----------------------------------------------------------
