@@ -50,6 +50,7 @@ struct Census {
     std::set<const cab::KeyUse*> releasesSeen;
     std::set<const cab::BeaconUse*> beaconsSeen;
     std::vector<std::string> failures;
+    std::set<std::pair<bool, int32_t>> unregistered;
     int32_t traces = 0;
     int32_t frames = 0;
     int32_t probes = 0;
@@ -63,6 +64,9 @@ struct Census {
         const int32_t n =
             sound ? cab::soundSlotUses(slot, uses, 8) : cab::panelSlotUses(slot, uses, 8);
         if (n == 0) {
+            if (!unregistered.insert({sound, slot}).second) {
+                return; // reported once, at its first writer
+            }
             failures.push_back(std::string(sound ? "sound" : "panel") + " slot " +
                                std::to_string(slot) + " is written (" + where +
                                ") but not in the registry");
