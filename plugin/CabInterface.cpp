@@ -50,8 +50,8 @@ constexpr ValueCode kCarStatusCodes[] = {
     {formation::kStatusActive, "active: motor current flows (5 or more)"},
 };
 constexpr ValueCode kDoorCutCodes[] = {
-    {0, "never written by the key; the switch then stays 0"},
-    {doorCutSwitch::kPictureA, "switch position A (also lit at a route change)"},
+    {0, "not set yet: the key leaves it at 0"},
+    {doorCutSwitch::kPictureA, "switch position A (also set at a route change)"},
     {doorCutSwitch::kPictureB, "switch position B"},
 };
 constexpr ValueCode kBeaconLampCodes[] = {
@@ -235,7 +235,7 @@ constexpr SlotUse kPanel[] = {
      "Blinks 1 and 2, 500 ms each.", LUMORAX_CODES(kBeaconLampCodes),
      "A door opening or a type-137 beacon stops a blink where it stands (lit or dark).", nullptr},
     {patternWarning::kPanel, patternWarning::kPanel, "patternWarning::kPanel", "pattern warning",
-     Display::Protection, kBySetUp | kByKey | kByBeacon,
+     Display::Protection, kByKey | kBySignal,
      "Warns while the confirmed setting-menu item differs from the one a type-108 beacon "
      "expects, at step 3 or above.",
      "Alternates 9 and 10, 500 ms each; 0 when it stops.", LUMORAX_CODES(kPatternCodes),
@@ -244,8 +244,9 @@ constexpr SlotUse kPanel[] = {
     // Door-cut switch
     {doorCutSwitch::kPanel, doorCutSwitch::kPanel, "doorCutSwitch::kPanel", "door-cut switch",
      Display::DoorCut, kByKey | kByDoor,
-     "Door-cut switch of the six-car train: key 8 toggles it while the train runs towards "
-     "lower positions; a route change that starts the drive towards lower positions sets it.",
+     "Door-cut switch: on a six-car train key 8 toggles it while the train runs towards lower "
+     "positions. A route change made before the first frame, on a route towards lower "
+     "positions, sets it to 1 (always with 6 cars, by chance with 3).",
      "Toggled between 1 and 2; a 0 stays 0.", LUMORAX_CODES(kDoorCutCodes), nullptr, nullptr},
 
     // Cab switch

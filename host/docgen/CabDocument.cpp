@@ -42,7 +42,7 @@ std::string causes(uint32_t c) {
     const Name names[] = {{cab::kBySetUp, "vehicle set-up"}, {cab::kByInitialize, "Initialize"},
                           {cab::kByFrame, "every frame"},    {cab::kByKey, "keys"},
                           {cab::kByDoor, "doors"},           {cab::kByBeacon, "beacons"},
-                          {cab::kByHandle, "handles"}};
+                          {cab::kByHandle, "handles"},       {cab::kBySignal, "signals"}};
     std::vector<std::string> parts;
     for (const Name& n : names) {
         if ((c & n.bit) != 0) {

@@ -106,6 +106,9 @@ uint32_t causeOfCall(const std::string& name) {
     if (name == "SetPower" || name == "SetBrake") {
         return cab::kByHandle;
     }
+    if (name == "SetSignal") {
+        return cab::kBySignal;
+    }
     return 0;
 }
 
