@@ -310,7 +310,6 @@ std::string formationLimits() {
             sharedFrom = cars;
         }
     }
-    const int32_t lastSlot = kHostSlotCount - 1;
     std::string out = "## Formation limits\n\n";
     out += "- Every car has a picture and a status for " + listOf(drawn) +
            " cars; other counts leave the cars between the second and the last blank (0).\n";
@@ -322,10 +321,13 @@ std::string formationLimits() {
     out += "- From " + number(formation::kPanelCarCount - formation::kPanelCarCodeBase) +
            " cars on, the last car's picture lands on the car count (slot " +
            number(formation::kPanelCarCount) + ") or beyond, into the statuses.\n";
+    const CarLimit limit = largestCarCount();
     out += "- Car statuses animate for at most " + number(carstatus::kMaxAnimatedCars) +
-           " cars; the largest count the set-up accepts is " +
-           number(lastSlot - formation::kPanelCarCodeBase) + " (the last car's slot " +
-           number(lastSlot) + "); above it the set-up reports \"assertion error.\".\n\n";
+           " cars; the largest count the set-up accepts is " + number(limit.largest) +
+           " (the last car's picture in slot " +
+           number(formation::kPanelCarCodeBase + limit.largest) +
+           ", the last slot); a larger count shows the message \"" + limit.message +
+           "\" and the last car's picture is left out.\n\n";
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "plugin/ATSmaster.h"
 #include "protection/BeaconHandling.h"
 #include "support/FrameDriver.h"
+#include "support/MessageRecorder.h"
 
 namespace lumorax::docgen {
 
@@ -196,6 +197,21 @@ std::vector<int32_t> stepLamps(int32_t step, const std::vector<int32_t>& slots) 
         values.push_back(d->panel[s]);
     }
     return values;
+}
+
+CarLimit largestCarCount() {
+    constexpr int32_t kTriedUpTo = 300;
+    CarLimit limit{0, ""};
+    for (int32_t cars = 1; cars <= kTriedUpTo; ++cars) {
+        testing::MessageRecorder recorder;
+        freshDriver(cars);
+        if (!recorder.messages.empty()) {
+            limit.message = recorder.messages[0].caption + ": " + recorder.messages[0].text;
+            break;
+        }
+        limit.largest = cars;
+    }
+    return limit;
 }
 
 std::vector<Station> stations() {
