@@ -284,10 +284,31 @@ std::string handleSection() {
            "is not remembered either): after notch 2 before the doors opened, notch 4 with "
            "the doors open returns " +
            number(commandedPowerDoorsOpen(2, 4)) +
-           ". The next notch given with all doors closed is taken.\n\n"
-           "Vehicle fields: the plug-in uses `brakeNotches` (full service brake, the emergency "
-           "position above it) and `cars` (formation, door lamps, power shift, door-cut "
-           "switch). It ignores `powerNotches`, `atsNotch` and `b67Notch`.\n\n";
+           ". The next notch given with all doors closed is taken.\n\n";
+    struct Field {
+        SpecField field;
+        const char* name;
+        const char* use;
+    };
+    const Field fields[] = {
+        {SpecField::BrakeNotches, "brakeNotches",
+         "full service brake; the emergency position lies above it"},
+        {SpecField::PowerNotches, "powerNotches", ""},
+        {SpecField::AtsNotch, "atsNotch", ""},
+        {SpecField::B67Notch, "b67Notch", ""},
+        {SpecField::Cars, "cars", "formation, door lamps, power shift, door-cut switch"},
+    };
+    std::vector<Row> fieldRows;
+    for (const Field& f : fields) {
+        const bool used = specFieldMatters(f.field);
+        fieldRows.push_back({std::string("`") + f.name + "`", used ? "used" : "ignored",
+                             used ? f.use
+                                  : "changing it changes nothing the plug-in shows or "
+                                    "commands"});
+    }
+    out += "Vehicle fields, each changed on its own on a drive through signals, beacons, keys "
+           "and doors:\n\n" +
+           table({"Field", "Plug-in", "For"}, fieldRows) + "\n";
     return out;
 }
 
