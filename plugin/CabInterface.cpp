@@ -100,8 +100,8 @@ constexpr SlotUse kPanel[] = {
      "With more than 8 cars the last car's slot runs into the car count (180) and the car "
      "statuses.",
      nullptr},
-    {endCar::kPanelFirst, endCar::kPanelBase + formation::kLargestFormation, "endCar::kPanelFirst",
-     "end-car pictogram", Display::Formation, kByKey | kByHandle | kByDoor,
+    {endCar::kPanelFirst, formation::kPanelCarCodeBase + formation::kLargestFormation,
+     "endCar::kPanelFirst", "end-car pictogram", Display::Formation, kByKey | kByHandle | kByDoor,
      "Pictogram of the two end cars: the first car (171) or the last car (170 + cars) carries "
      "the direction mark; neither does in display standby.",
      "The mark is on the first car when the next stop lies at a lower position than the last "
