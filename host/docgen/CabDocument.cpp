@@ -169,6 +169,22 @@ std::string layoutOf(cab::Display d) {
         return doorLampSection();
     case cab::Display::SettingMenu:
         return settingMenuSection();
+    case cab::Display::DoorControlScreen:
+        return "Layout: `ats" + number(doorScreen::kPanelScreen) +
+               "` draws the screen (0 hidden) with the marked choice, `ats" +
+               number(doorScreen::kPanelChoice) + "` and `ats" + number(doorScreen::kPanelPicture) +
+               "` show the choice made. Key 12 opens the screen, keys 3 and 4 choose, keys 1 and "
+               "2 close it.\n";
+    case cab::Display::StationMessages:
+        return "Layout: the stop display `ats" + number(stopSlots::kPanelPreviousStation) +
+               " -> ats" + number(stopSlots::kPanelNextStation) +
+               "` (stop called at, next stop); the next-stop message `ats" +
+               number(refresh::kPanelDepartureMark) + "` with `ats" +
+               number(refresh::kPanelDepartureStation) + "`; the approach message `ats" +
+               number(refresh::kPanelApproachMark) + "` with `ats" +
+               number(refresh::kPanelApproachStation) + "`. While a message shows (" +
+               number(refresh::kMessageMs / 1000) + " s) the next stop `ats" +
+               number(stopSlots::kPanelNextStation) + "` is blank.\n";
     default:
         return "";
     }

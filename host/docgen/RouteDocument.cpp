@@ -211,7 +211,10 @@ std::string stopSection() {
         number(kAnnounceBeforeStopM) +
         " m before the next stop, measured from where the doors opened. When the next stop "
         "lies at a lower position than the last, the first car carries the direction mark "
-        "and, on a six-car train, the door-cut key works.\n\n";
+        "and, on a six-car train, the door-cut key works. A route change applied before the "
+        "host's first frame (a door opening at the start, with the route's beacons before "
+        "it) whose second station lies above its third also makes the driver's door keys "
+        "work side 1 instead of side 0.\n\n";
     return out;
 }
 
