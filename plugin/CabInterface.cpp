@@ -93,8 +93,9 @@ constexpr SlotUse kPanel[] = {
     {formation::kPanelCarCodeFirst, formation::kPanelCarCodeBase + formation::kLargestFormation,
      "formation::kPanelCarCodeFirst", "car picture", Display::Formation, kBySetUp,
      "Car picture of car position i in slot 171 + i (first car 171, last car 170 + cars).",
-     "Picture code per car, written once at the vehicle set-up; the codes between the end cars "
-     "depend on the formation (see the formation table).",
+     "Picture code 1 to 9 per car, written once at the vehicle set-up; the codes of the cars "
+     "between the second and the last (2 to 5) depend on the formation (see the formation "
+     "table).",
      LUMORAX_CODES(kCarCodes),
      "The two end-car slots (171 and 170 + cars) are later rewritten as end-car pictograms. "
      "With more than 8 cars the last car's slot runs into the car count (180) and the car "
