@@ -436,21 +436,44 @@ constexpr KeyUse kKeys[] = {
      "cursor towards item 8", "an unconfirmed cursor below item 8",
      "Moves the blinking cursor one item towards item 8.", nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem, "settingMenu::kKeyFirstItem", "item 1",
-     nullptr, "Puts the cursor on item 1; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 1 and shows its first option; while the cursor rests on item 1, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 1, "settingMenu::kKeyFirstItem", "item 2",
-     nullptr, "Puts the cursor on item 2; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 2 and shows its first option; while the cursor rests on item 2, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 2, "settingMenu::kKeyFirstItem", "item 3",
-     nullptr, "Puts the cursor on item 3; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 3 and shows its first option; while the cursor rests on item 3, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 3, "settingMenu::kKeyFirstItem", "item 4",
-     nullptr, "Puts the cursor on item 4; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 4 and shows its first option; while the cursor rests on item 4, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 4, "settingMenu::kKeyFirstItem", "item 5",
-     nullptr, "Puts the cursor on item 5; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 5 and shows its first option; while the cursor rests on item 5, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 5, "settingMenu::kKeyFirstItem", "item 6",
-     nullptr, "Puts the cursor on item 6; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 6 and shows its first option; while the cursor rests on item 6, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 6, "settingMenu::kKeyFirstItem", "item 7",
-     nullptr, "Puts the cursor on item 7; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 7 and shows its first option; while the cursor rests on item 7, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyLastItem, "settingMenu::kKeyLastItem", "item 8", nullptr,
-     "Puts the cursor on item 8; pressed again, shows its next option.", nullptr, nullptr},
+     "Puts the cursor on item 8 and shows its first option; while the cursor rests on item 8, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyClearCursor, "settingMenu::kKeyClearCursor",
      "clear cursor", nullptr, "Takes the cursor off every item; nothing blinks.", nullptr, nullptr},
 
@@ -497,7 +520,9 @@ constexpr BeaconUse kBeacons[] = {
      true, "Not used: every value sets the forced stop.", nullptr, nullptr,
      "The own table gives step 0 for every aspect from now on, unless the limit mode or the "
      "pattern mismatch overrides it. Nothing clears it again.",
-     "At the next SetSignal or re-evaluation.", nullptr},
+     "At the next evaluation of the own table: a SetSignal, a type-106 beacon, the "
+     "re-evaluation past a signal, a door opening in the own protection.",
+     nullptr},
     {beaconType::kBeaconLamp, beaconType::kBeaconLamp, "beaconType::kBeaconLamp", "beacon lamp",
      true,
      "1 blinking lamp and the speed-limit mode; 2 steady lamp; any other value puts the lamp "

@@ -146,7 +146,10 @@ std::string settingMenuSection() {
     }
     return "Items of the setting menu; the item's key moves the cursor to it, and pressed "
            "again shows its next option in slot 152:\n\n" +
-           table({"Item", "Key", "Lamp", "Options", "Slot 152 per option"}, rows);
+           table({"Item", "Key", "Lamp", "Options", "Slot 152 per option"}, rows) +
+           "\nOne option counter serves all items: when the cursor reaches an item with keys 5 "
+           "or 6, the item's key goes on from the count the last item left, and starts at "
+           "the first option again when that count is not below the item's options.\n";
 }
 
 std::string layoutOf(cab::Display d) {
