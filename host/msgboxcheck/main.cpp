@@ -1,0 +1,127 @@
+// lumorax_msgboxcheck: a Windows host that makes the loaded plug-in DLL show
+// one of its modal message boxes, for the display test (tests/display/) that
+// watches the box on an X display under Wine. Modes:
+//   beacon <plugin>     three frames, then a beacon of an unimplemented type:
+//                       the box ("エラーメッセージ") opens inside SetBeaconData
+//   formation <plugin>  a vehicle of 86 cars, whose last-car picture slot lies
+//                       outside the panel: the box ("error") opens inside the
+//                       first Elapse, when the output queue refuses the write
+// Either way the host then runs three more frames, unloads the plug-in and
+// ends with status 0. Each step prints one line at once, so the test can tell
+// how far the host got while the box is open:
+//   frame N / waiting: CALL / returned after MS ms / done
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "host/PluginLibrary.h"
+#include "plugin/HostRecords.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace lumorax::msgboxcheck {
+
+namespace {
+
+constexpr int32_t kFrameMs = 100; // ms of simulation time between frames
+constexpr int kFramesAround = 3;  // frames before and after the box
+
+constexpr int32_t kServiceNotches = 8;
+constexpr int32_t kCarsShown = 6;
+// 170 + cars is the last car's picture slot; 86 cars put it at 256.
+constexpr int32_t kCarsOutsidePanel = 86;
+// Types 112 to 120, 122 and 124 to 129 are not implemented.
+constexpr int32_t kBeaconUnimplemented = 115;
+
+struct Host {
+    int32_t panel[kHostSlotCount] = {};
+    int32_t sound[kHostSlotCount] = {};
+    VehicleState state{};
+    int frames = 0;
+};
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void frame(PluginLibrary& plugin, Host& host) {
+    ++host.frames;
+    host.state.time = host.frames * kFrameMs;
+    plugin.elapse(host.state, host.panel, host.sound);
+    say("frame " + std::to_string(host.frames));
+}
+
+using Clock = std::chrono::steady_clock;
+
+void sayReturned(Clock::time_point since) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+    say("returned after " + std::to_string(ms) + " ms");
+}
+
+int run(const std::string& mode, const std::string& path) {
+    const bool beacon = mode == "beacon";
+    if (!beacon && mode != "formation") {
+        std::fprintf(stderr, "usage: lumorax_msgboxcheck beacon|formation <plugin>\n");
+        return 2;
+    }
+    PluginLibrary plugin;
+    std::string error;
+    if (!plugin.open(path, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Host host;
+    plugin.load();
+    plugin.setVehicleSpec(
+        VehicleSpec{kServiceNotches, 5, 1, 4, beacon ? kCarsShown : kCarsOutsidePanel});
+    plugin.initialize(0);
+    if (beacon) {
+        for (int i = 0; i < kFramesAround; ++i) {
+            frame(plugin, host);
+        }
+        say("waiting: SetBeaconData");
+        const Clock::time_point start = Clock::now();
+        plugin.setBeaconData(BeaconData{kBeaconUnimplemented, 0, 100.0f, 0});
+        sayReturned(start);
+    } else {
+        say("waiting: Elapse");
+        const Clock::time_point start = Clock::now();
+        frame(plugin, host);
+        sayReturned(start);
+    }
+    for (int i = 0; i < kFramesAround; ++i) {
+        frame(plugin, host);
+    }
+    plugin.dispose();
+    plugin.close();
+    say("done");
+    return 0;
+}
+
+} // namespace
+
+} // namespace lumorax::msgboxcheck
+
+#ifdef _WIN32
+// wmain: the plug-in path arrives as UTF-16, whatever the code page.
+int wmain(int argc, wchar_t** argv) {
+    std::string args[3];
+    for (int i = 0; i < argc && i < 3; ++i) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        if (n > 1) {
+            args[i].resize(static_cast<size_t>(n - 1));
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, &args[i][0], n, nullptr, nullptr);
+        }
+    }
+    return lumorax::msgboxcheck::run(argc == 3 ? args[1] : "", args[2]);
+}
+#else
+int main(int argc, char** argv) {
+    return lumorax::msgboxcheck::run(argc == 3 ? argv[1] : "", argc == 3 ? argv[2] : "");
+}
+#endif
