@@ -4,15 +4,16 @@
 # caption, proves that the host waits inside the plug-in call while the box is
 # open, keeps a screenshot, presses OK and checks that the host then goes on
 # with its frames and ends normally.
-#   msgbox-display.sh WINE_RUN HOST MODE PLUGIN CAPTION LAST_FRAME SHOTS [GLYPHCHECK]
+#   msgbox-display.sh WINE_RUN HOST MODE PLUGIN CAPTION TEXT LAST_FRAME SHOTS [GLYPHCHECK]
 # WINE_RUN is cmake/wine-run, HOST the Windows test host, MODE and PLUGIN its
-# arguments, CAPTION the caption the box must carry, LAST_FRAME the number of
+# arguments, CAPTION and TEXT what the box must show (with one OK button, the
+# error icon, and kept above other windows), LAST_FRAME the number of
 # the host's last frame, SHOTS the folder for the screenshot. With GLYPHCHECK
 # (tests/display/glyphs.sh) the box's text must be drawn in glyphs, not in
 # empty boxes. Exit 0 on success, 77 when the X tools are not installed.
 set -uo pipefail
-wine_run="$1" host="$2" mode="$3" plugin="$4" caption="$5" last_frame="$6" shots="$7"
-glyphcheck="${8:-}"
+wine_run="$1" host="$2" mode="$3" plugin="$4" caption="$5" text="$6" last_frame="$7" shots="$8"
+glyphcheck="${9:-}"
 
 hold_ms=1500        # how long the box is left open before OK, ms
 window_wait_s=90    # longest wait for the box to appear, s (a cold Wine start)
@@ -109,6 +110,15 @@ done
 shown="$(xdotool getwindowname "$window" 2>/dev/null)"
 [ "$shown" = "$caption" ] || fail "the box's caption is \"$shown\", not \"$caption\""
 echo "ok: a box captioned \"$shown\" on display $display"
+# The host's own look at the box through the window system.
+expected="box: caption=$caption text=$text buttons=OK topmost=yes icon=error"
+for _ in $(seq 100); do
+    out | grep -q '^box: ' && break
+    sleep 0.1
+done
+seen="$(out | grep '^box: ')" || fail "the host did not see its box"
+[ "$seen" = "$expected" ] || fail "the box is not as it should be: \"$seen\", expected \"$expected\""
+echo "ok: $seen"
 
 # The host must be inside the plug-in call for as long as the box is open.
 out | grep -q '^waiting: ' || fail "a box appeared before the host's call"
