@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The plug-in DLL's message box on a real X display: starts Xvfb on a free
-# display, runs lumorax_msgboxcheck under Wine on it, finds the box by its
-# caption, proves that the host waits inside the plug-in call while the box is
-# open, keeps a screenshot, presses OK and checks that the host then goes on
-# with its frames and ends normally.
+# display, runs lumorax_msgboxcheck under Wine on it, finds the host's box and
+# checks its caption and what the host read from it, proves that the host
+# waits inside the plug-in call while the box is open, keeps a screenshot,
+# presses OK and checks that the host then goes on with its frames and ends
+# normally.
 #   msgbox-display.sh WINE_RUN HOST MODE PLUGIN CAPTION TEXT LAST_FRAME SHOTS [GLYPHCHECK]
 # WINE_RUN is cmake/wine-run, HOST the Windows test host, MODE and PLUGIN its
 # arguments, CAPTION and TEXT what the box must show (with one OK button, the
