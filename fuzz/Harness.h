@@ -421,11 +421,25 @@ struct EntryPoints {
 };
 
 // The library's exported functions: the fuzz target links plugin/Exports.cpp.
+// Called through plain functions, because on 32-bit Windows the exports are
+// stdcall and their addresses do not fit these pointer types.
 inline EntryPoints exportedEntryPoints() {
-    return {&::Load,         &::Dispose,  &::GetPluginVersion, &::SetVehicleSpec, &::Initialize,
-            &::Elapse,       &::SetPower, &::SetBrake,         &::SetReverser,    &::KeyDown,
-            &::KeyUp,        &::HornBlow, &::DoorOpen,         &::DoorClose,      &::SetSignal,
-            &::SetBeaconData};
+    return {[] { ::Load(); },
+            [] { ::Dispose(); },
+            [] { return ::GetPluginVersion(); },
+            [](VehicleSpec s) { ::SetVehicleSpec(s); },
+            [](int32_t m) { ::Initialize(m); },
+            [](VehicleState s, int32_t* p, int32_t* q) { return ::Elapse(s, p, q); },
+            [](int32_t n) { ::SetPower(n); },
+            [](int32_t n) { ::SetBrake(n); },
+            [](int32_t n) { ::SetReverser(n); },
+            [](int32_t k) { ::KeyDown(k); },
+            [](int32_t k) { ::KeyUp(k); },
+            [](int32_t t) { ::HornBlow(t); },
+            [] { ::DoorOpen(); },
+            [] { ::DoorClose(); },
+            [](int32_t a) { ::SetSignal(a); },
+            [](BeaconData b) { ::SetBeaconData(b); }};
 }
 
 // The owner's operations that the exports forward to, for the unit-test

@@ -38,7 +38,13 @@ void showMessage(const char* caption, const char* text) {
     wchar_t wideText[512];
     toWide(caption, wideCaption, 128);
     toWide(text, wideText, 512);
-    MessageBoxW(nullptr, wideText, wideCaption, MB_OK);
+    // Topmost and brought to the foreground: the host's thread waits inside
+    // this call, and a box hidden behind a full-screen host would leave it
+    // looking frozen. Still a single OK button, no owner window. With no
+    // owner, MB_SYSTEMMODAL is the plain modal box plus the topmost style;
+    // Wine applies the topmost style only for it, not for MB_TOPMOST.
+    MessageBoxW(nullptr, wideText, wideCaption,
+                MB_OK | MB_ICONERROR | MB_SYSTEMMODAL | MB_TOPMOST | MB_SETFOREGROUND);
 #else
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);

@@ -1,6 +1,7 @@
 // Modal messages of the plug-in: the "assertion error." report of the output
 // queue, the unimplemented-beacon report and the switched-off debug messages.
-// On Windows a MessageBoxW without owner window; elsewhere one line on stderr.
+// On Windows a MessageBoxW without owner window, topmost, in the foreground and
+// with the error icon; elsewhere one line on stderr.
 #pragma once
 
 namespace lumorax {
