@@ -10,15 +10,7 @@
 namespace lumorax {
 
 namespace {
-// Pilot lamp: out at every opening, lit when the last lamp of a closing that
-// leaves both sides closed goes out.
-constexpr int32_t kPanelPilotLamp = 106;
-
-// Door sounds.
-constexpr int32_t kSoundDoorOpen = 232;    // loops from 5000 ms after an opening
-constexpr int32_t kSoundDoorKeyHold = 233; // loops while key 9 is held
-constexpr int32_t kSoundCloseKey = 234;    // key 10
-constexpr int32_t kSoundOpenKey = 235;     // key 11
+using namespace doorSlots;
 
 constexpr int32_t kSideCodeSide0 = -1; // the one-side codes
 constexpr int32_t kSideCodeSide1 = 1;
