@@ -40,6 +40,10 @@ bool PropertyCheck::allHold() const {
 
 std::vector<std::string> PropertyCheck::report() const {
     std::vector<std::string> out;
+    if (frames_ == 0 && allHold()) {
+        out.push_back("check: no driven frame; the properties are checked in the drive mode");
+        return out;
+    }
     if (allHold()) {
         out.push_back("check: " + std::to_string(kPropertyCount) + " properties on " +
                       std::to_string(frames_) + " frames: all hold");

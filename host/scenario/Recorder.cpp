@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/scenario/SlotNames.h"
+#include "plugin/CabInterface.h"
 
 namespace lumorax::scenario {
 
@@ -39,9 +40,28 @@ std::string onOff(int32_t value) {
     return value != 0 ? "on" : "off";
 }
 
-constexpr int32_t kRouteDisplayABeacon = 132; // its value goes to panel 152 at a route change
-constexpr int32_t kRouteDisplayBBeacon = 133; // and this one's to panel 153
-constexpr int32_t kAlarmFlapWindowMs = 3000;  // a return of the alarm sooner than this flaps
+constexpr int32_t kAlarmFlapWindowMs = 3000; // a return of the alarm sooner than this flaps
+
+// What a host call makes the plug-in write, as the registry tells uses apart.
+uint32_t callCauses(const std::string& call) {
+    struct Prefix {
+        const char* text;
+        uint32_t causes;
+    };
+    constexpr Prefix kPrefixes[] = {
+        {"SetVehicleSpec", cab::kBySetUp}, {"Initialize", cab::kByInitialize},
+        {"KeyDown", cab::kByKey},          {"KeyUp", cab::kByKey},
+        {"DoorOpen", cab::kByDoor},        {"DoorClose", cab::kByDoor},
+        {"SetBeaconData", cab::kByBeacon}, {"SetPower", cab::kByHandle},
+        {"SetBrake", cab::kByHandle},
+    };
+    for (const Prefix& p : kPrefixes) {
+        if (call.compare(0, std::char_traits<char>::length(p.text), p.text) == 0) {
+            return p.causes;
+        }
+    }
+    return 0;
+}
 
 // "122 alarm lamp, 181-187 car status, ...": the written slots that have a
 // name, neighbours of one name joined.
@@ -107,7 +127,7 @@ std::string Recorder::traceHeader(int calendarReads) const {
     h += "# calendar time for Initialize: " + std::to_string(calendarSeconds_) + " s\n";
     h += "# a sound slot holding 1 (play once) is set to 2 (continue) by the host after the "
          "frame, so the next frame lists the 2\n";
-    const std::string panels = namedSlots(panelWritten_, &panelSlotName);
+    const std::string panels = namedSlots(panelWritten_, &panelSlotUseNames);
     if (!panels.empty()) {
         h += "# panel slots: " + panels + "\n";
     }
@@ -147,7 +167,13 @@ void Recorder::call(const std::string& text, const std::vector<std::string>& sho
 }
 
 void Recorder::logPanelChange(int s, int32_t before, int32_t after) {
-    const std::string ref = panelRef(s);
+    // A slot with several uses is named for the use that wrote it: the route
+    // displays at a door opening's route change, otherwise by the calls
+    // before the frame (a beacon, a key).
+    const uint32_t causes = routeChangeNext_ ? cab::kByDoor : frameCauses_;
+    const std::string useName = causes != 0 ? panelSlotNameFor(s, causes) : panelSlotName(s);
+    const std::string ref = useName.empty() ? "panel " + std::to_string(s)
+                                            : useName + " (panel " + std::to_string(s) + ")";
     switch (s) {
     case slot::kStepIndicator:
         if (after <= 0) {
@@ -200,17 +226,7 @@ void Recorder::logPanelChange(int s, int32_t before, int32_t after) {
         break;
     case slot::kMenuPicture:
     case slot::kRouteDisplayB:
-        if (routeChangeNext_) {
-            // At a route change the slot shows the value the beacon brought.
-            const int32_t type =
-                s == slot::kMenuPicture ? kRouteDisplayABeacon : kRouteDisplayBBeacon;
-            const std::string use = beaconTypeName(type);
-            logLine("panel " + std::to_string(s) + " (" +
-                    (use.empty() ? "type-" + std::to_string(type) + " beacon" : use) +
-                    ", at the route change): " + std::to_string(after));
-        } else if (s == slot::kMenuPicture) {
-            logLine(ref + ": picture " + std::to_string(after));
-        }
+        logLine(ref + ": " + std::to_string(after));
         break;
     case slot::kDriverDoorControl:
         logLine(ref + " " + onOff(after));
@@ -257,7 +273,7 @@ void Recorder::flushAlarmFlaps(bool final) {
             std::to_string(kAlarmFlapWindowMs / 1000) + " s of a release, from " +
             formatClock(alarmFlapStart_) + " to " + formatClock(alarmLastToggle_) + " (" +
             fixed((static_cast<long long>(alarmLastToggle_) - alarmFlapStart_) / 100, 1) +
-            " s); now " + (alarmOn_ ? "lit" : "out"));
+            " s), the plug-in holding the train each time; now " + (alarmOn_ ? "lit" : "out"));
     alarmFlaps_ = 0;
 }
 
@@ -292,6 +308,10 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
 
     std::string line = "t=" + std::to_string(state.time) + " x=" + formatLocation(state.location) +
                        " v=" + formatSpeed(state.speed) + " i=" + formatCurrent(state.current);
+    frameCauses_ = 0;
+    for (const std::string& call : pendingCalls_) {
+        frameCauses_ |= callCauses(call);
+    }
     if (!pendingCalls_.empty()) {
         line += " | before:";
         for (size_t i = 0; i < pendingCalls_.size(); ++i) {
@@ -347,8 +367,10 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
         sideLit_[side] = lit;
     }
 
+    // While the alarm flaps the plug-in's hold flaps with it: both go into
+    // the alarm's summary line, and the log catches up afterwards.
     const bool overridden = handles.brake > driver.brake || handles.power < driver.power;
-    if (overridden != overridden_) {
+    if (overridden != overridden_ && alarmFlaps_ == 0) {
         logLine(overridden ? "plug-in holds the train: brake " + std::to_string(handles.brake) +
                                  ", power " + std::to_string(handles.power)
                            : "handles back with the driver");

@@ -122,6 +122,7 @@ class Recorder {
 
     // Log and trace naming.
     bool routeChangeNext_ = false;
+    uint32_t frameCauses_ = 0; // cab::Cause bits of the calls before the frame
     bool panelWritten_[kHostSlotCount] = {};
     bool soundWritten_[kHostSlotCount] = {};
     bool soundStarted_[kHostSlotCount] = {};

@@ -661,7 +661,11 @@ void Runner::diagnoseStall(const DriverAction& waiting) {
                   std::to_string(driver_.brake) + ", power " + std::to_string(driver_.power) +
                   ": speed step " + (shown >= 0 ? std::to_string(shown) : "blank") + ", alarm " +
                   (panel_[slot::kAlarmLamp] != 0 ? "on" : "off") + ", " +
-                  (panel_[slot::kAcknowledgeLamp] != 0 ? "acknowledged" : "not acknowledged"));
+                  (panel_[slot::kAcknowledgeLamp] != 0 ? "acknowledged" : "not acknowledged") +
+                  (panel_[slot::kAlarmLamp] != 0 && speedUmps_ == 0 &&
+                           panel_[slot::kAcknowledgeLamp] == 0
+                       ? "; at a stand key 3 acknowledges the alarm"
+                       : ""));
     } else if (speedUmps_ == 0 && driver_.power == 0 && !driver_.doorsOpen) {
         cause(lastPowerLine_, "the driver's power is 0 (brake " + std::to_string(driver_.brake) +
                                   "): nothing moves the train");
@@ -685,8 +689,9 @@ void Runner::diagnoseStall(const DriverAction& waiting) {
             if (-off > kStationNearUm || speedUmps_ != 0) {
                 continue;
             }
-            cause(st.line, "the train stands " + formatMicro(std::llabs(off), 0) + " m " +
-                               (off < 0 ? "short of" : "past") + " the station at " +
+            cause(st.line, "the train stands " +
+                               formatLocation(static_cast<double>(std::llabs(off)) / 1000000.0) +
+                               " m " + (off < 0 ? "short of" : "past") + " the station at " +
                                metres(st.position) + " m, outside its tolerance of " +
                                metres(st.tolerance) + " m: the host opens no doors");
         }

@@ -533,7 +533,8 @@ bool parseExpectation(LineParser& p, const std::string& comment, int line, Expec
             item.kind = ExpectItem::Kind::Power;
         } else if (item.text == "rev") {
             item.kind = ExpectItem::Kind::Reverser;
-        } else if (item.text[0] == 'p' || item.text[0] == 's') {
+        } else if ((item.text[0] == 'p' || item.text[0] == 's') && item.text.size() > 1 &&
+                   item.text.find_first_not_of("0123456789", 1) == std::string::npos) {
             item.kind = item.text[0] == 'p' ? ExpectItem::Kind::Panel : ExpectItem::Kind::Sound;
             int64_t slot = 0;
             if (!p.integer(item.text.substr(1), "expect slot", 0, kHostSlotCount - 1, &slot)) {

@@ -4,6 +4,7 @@
 
 #include "host/scenario/Recorder.h"
 #include "host/scenario/SlotNames.h"
+#include "plugin/CabInterface.h"
 
 namespace lumorax::scenario {
 
@@ -94,10 +95,11 @@ std::vector<std::string> carCountWarnings(int32_t cars) {
         return out;
     }
     if (cars > slot::kDoorLampsPerSide) {
+        const int shared = doorLamp(0, cars - 1);
         out.push_back(n + ": the two door sides share door lamps, panel " +
-                      std::to_string(doorLamp(1, 0)) + ".." +
-                      std::to_string(doorLamp(0, cars - 1)) + " (side 0 from " +
-                      std::to_string(doorLamp(0, 0)) + ", side 1 from " +
+                      std::to_string(doorLamp(1, 0)) +
+                      (shared > doorLamp(1, 0) ? ".." + std::to_string(shared) : std::string()) +
+                      " (side 0 from " + std::to_string(doorLamp(0, 0)) + ", side 1 from " +
                       std::to_string(doorLamp(1, 0)) + ")");
     }
     // Other displays that door lamps of this train write over.
@@ -107,14 +109,17 @@ std::vector<std::string> carCountWarnings(int32_t cars) {
         for (int side = 0; side < kDoorSides; ++side) {
             lamp = lamp || (s >= doorLamp(side, 0) && s <= doorLamp(side, cars - 1));
         }
-        const bool carStatus = s >= slot::kFirstCarStatus && s < slot::kFirstCarStatus + cars;
+        // The car statuses of the largest formation; no other slot holds one.
+        const bool carStatus = s >= slot::kFirstCarStatus &&
+                               s < slot::kFirstCarStatus + std::min(cars, kLargestFormationCars);
         const bool ownLamp = s <= doorLamp(1, kLargestFormationCars - 1);
         if (!lamp || (ownLamp && !carStatus)) {
             continue;
         }
-        const std::string name =
-            carStatus ? "car " + std::to_string(s - slot::kFirstCarStatus + 1) + " status"
-                      : panelSlotName(s);
+        const std::string name = carStatus
+                                     ? panelSlotNameFor(s, static_cast<uint32_t>(cab::kByFrame)) +
+                                           ", car " + std::to_string(s - slot::kFirstCarStatus + 1)
+                                     : panelSlotName(s);
         overwritten += (overwritten.empty() ? "" : ", ") + std::to_string(s) + " (" + name + ")";
     }
     if (!overwritten.empty()) {
