@@ -366,6 +366,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!capture.start(&error)) {
         std::fprintf(stderr, "lumorax_host: %s\n", error.c_str());
+        std::printf("result: not run (no message capture): exit %d\n", kExitRun);
         return kExitRun;
     }
     gDiagnostics = capture.diagnostics();

@@ -13,7 +13,7 @@
 #
 # Inputs: HOST, EMULATOR (empty for native builds), SCENARIO, OUT, WINDOWS,
 # STANDIN (empty where the stand-in is not built).
-cmake_policy(SET CMP0053 NEW) # "@STANDIN@" stays text, not a variable
+cmake_minimum_required(VERSION 3.20) # "@STANDIN@" stays text, not a variable
 get_filename_component(name "${SCENARIO}" NAME_WE)
 get_filename_component(here "${SCENARIO}" DIRECTORY)
 set(path "${SCENARIO}")
@@ -44,13 +44,17 @@ set(logs "")
 set(absents "")
 foreach(line IN LISTS source)
   if(line MATCHES "^# args: (.*)$")
-    string(REPLACE "@HERE@" "${here}" a "${CMAKE_MATCH_1}")
-    if(a MATCHES "@STANDIN@" AND NOT STANDIN)
-      message(FATAL_ERROR "${SCENARIO} needs the stand-in plug-in, which this build does not make")
-    endif()
-    string(REPLACE "@STANDIN@" "${STANDIN}" a "${a}")
-    separate_arguments(a UNIX_COMMAND "${a}")
-    list(APPEND args ${a})
+    # Split first: a Windows path's backslashes must survive.
+    separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_1}")
+    foreach(a IN LISTS words)
+      string(FIND "${a}" "@STANDIN@" needs)
+      if(needs GREATER_EQUAL 0 AND NOT STANDIN)
+        message(FATAL_ERROR "${SCENARIO} needs the stand-in plug-in, which this build does not make")
+      endif()
+      string(REPLACE "@HERE@" "${here}" a "${a}")
+      string(REPLACE "@STANDIN@" "${STANDIN}" a "${a}")
+      list(APPEND args "${a}")
+    endforeach()
   elseif(line MATCHES "^# status: ([0-9]+)$")
     set(status_wanted "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# output: (.*)$")
