@@ -118,7 +118,7 @@ Recorder::Recorder(const std::string& scenarioName, int64_t calendarSeconds, int
     : name_(scenarioName), calendarSeconds_(calendarSeconds), brakeNotches_(brakeNotches) {}
 
 // Written at the end of the run, when the slots the run used are known.
-std::string Recorder::traceHeader(int calendarReads) const {
+std::string Recorder::traceHeader() const {
     std::string h;
     h += "# lumorax scenario trace: t=frame time (ms) x=location (m) v=speed (km/h) i=current (A)"
          " | before: calls since the last frame | brake power rev cs: handles returned"
@@ -135,7 +135,6 @@ std::string Recorder::traceHeader(int calendarReads) const {
     if (!sounds.empty()) {
         h += "# sound slots: " + sounds + "\n";
     }
-    (void)calendarReads;
     return h;
 }
 
@@ -408,7 +407,7 @@ void Recorder::finish(int calendarReads) {
         trace_ += line + "\n";
     }
     trace_ += "# calendar reads by the plug-in: " + std::to_string(calendarReads) + "\n";
-    trace_.insert(0, traceHeader(calendarReads));
+    trace_.insert(0, traceHeader());
 }
 
 } // namespace lumorax::scenario

@@ -100,7 +100,7 @@ class Recorder {
     void logSoundChange(int slot, int32_t before, int32_t after);
     void logAlarmChange(bool on);
     void flushAlarmFlaps(bool final);
-    std::string traceHeader(int calendarReads) const;
+    std::string traceHeader() const;
 
     std::string name_;
     int64_t calendarSeconds_;

@@ -1,30 +1,32 @@
 #include "host/scenario/Runner.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
+#include "controls/CabSwitches.h"
+#include "controls/KeyDispatch.h"
 #include "host/scenario/SlotNames.h"
+#include "protection/BeaconHandling.h"
 
 namespace lumorax::scenario {
 
 namespace {
 
+// The cab's own key codes, beacon types and notch shift: the host reads the
+// core's constant headers, it does not link the core.
+using cabKey::kAcknowledge;
+using cabKey::kDoorClose;
+using cabKey::kDoorHold;
+using cabKey::kDoorOpen;
+using cabKey::kSettingMenu;
+
 constexpr int64_t kMsPerSecond = 1000;
-constexpr int32_t kApproachBeacon = 100;
-constexpr int32_t kRouteChangeBeacon = 131;
-constexpr int32_t kOpenSideBeacon = 135;
-constexpr int32_t kCloseSideBeacon = 136;
 constexpr int32_t kStopAspect = 0;
 constexpr float kAcknowledgedTopKmh = 31.0f; // acknowledged running: no alarm up to this
-constexpr int32_t kAcknowledgeKey = 3;
-constexpr int32_t kDoorHoldKey = 9;
-constexpr int32_t kDoorCloseKey = 10;
-constexpr int32_t kDoorOpenKey = 11;
-constexpr int32_t kSettingMenuKey = 13;
-constexpr int32_t kFourCars = 4; // the train whose power notches the plug-in shifts
-constexpr int32_t kFourCarShiftNotches = 2;
-constexpr int64_t kStationNearUm = 1000LL * 1000000; // a station this near a stand is named
-constexpr size_t kIgnoredShown = 4;                  // refused driver actions named in a stall
+// A station this near a stand outside its tolerance is named; one this far
+// behind the train was run past.
+constexpr int64_t kStationNearUm = 1000LL * 1000000;
+constexpr size_t kIgnoredShown = 4; // refused driver actions named in a stall
 
 std::string metres(int64_t um) {
     return formatMicro(um, 0);
@@ -69,10 +71,6 @@ Runner::Runner(const Scenario& scenario, PluginLibrary& plugin, MessageCapture& 
     : scenario_(scenario), plugin_(plugin), capture_(capture), recorder_(recorder),
       spec_(scenario.vehicle), signals_(scenario.signals), served_(scenario.stations.size(), false),
       expect_(scenario) {}
-
-std::string Runner::where() const {
-    return "t=" + std::to_string(state_.time) + " x=" + formatLocation(state_.location) + ": ";
-}
 
 std::string Runner::at(int line) const {
     return scenario_.path + ":" + std::to_string(line) + ": ";
@@ -238,11 +236,11 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
                 }
             }
         }
-        if (b.type == kOpenSideBeacon) {
+        if (b.type == beaconType::kOpenSides) {
             openCode_ = {b.optional, c.line};
-        } else if (b.type == kCloseSideBeacon) {
+        } else if (b.type == beaconType::kCloseSides) {
             closeCode_ = {b.optional, c.line};
-        } else if (b.type == kRouteChangeBeacon) {
+        } else if (b.type == beaconType::kRouteChange) {
             routeChangePending_ = true;
         }
         plugin_.setBeaconData(b);
@@ -333,13 +331,19 @@ void Runner::noteIgnored(const Command& c) {
         }
     } else {
         const int32_t key = c.value;
-        if (key == kAcknowledgeKey && !lastFrameStood_) {
+        if (key == kAcknowledge && !lastFrameStood_) {
             why = "key 3 at " + speed + ": the plug-in acknowledges the alarm only at a stand";
-        } else if (key == kSettingMenuKey && !lastFrameStood_) {
+        } else if (key == kSettingMenu && !lastFrameStood_) {
             why = "key 13 at " + speed + ": the setting menu opens only at a stand";
-        } else if (key == kDoorHoldKey || key == kDoorCloseKey || key == kDoorOpenKey) {
-            if (key != kDoorHoldKey) {
+        } else if (key == kDoorHold || key == kDoorClose || key == kDoorOpen) {
+            if (key != kDoorHold) {
                 doorKeyLine_ = c.line;
+            }
+            if (key == kDoorOpen && routeChangePending_ && lastFrameStood_ &&
+                panel_[slot::kDriverDoorControl] != 0) {
+                // The driver's opening takes up the route change as the host's does.
+                routeChangePending_ = false;
+                recorder_.routeChangeAtOpening();
             }
             if (panel_[slot::kDriverDoorControl] == 0) {
                 why = "key " + std::to_string(key) + ": the driver's door control is off (" +
@@ -376,11 +380,12 @@ void Runner::elapse() {
                            ", above the vehicle's " + std::to_string(spec_.powerNotches) +
                            " power notches: the host's interface allows only 0.." +
                            std::to_string(spec_.powerNotches);
-        if (spec_.cars == kFourCars) {
-            text += "; with 4 cars the plug-in returns notches above 2 raised by 2, so give "
-                    "such a vehicle " +
-                    std::to_string(kFourCarShiftNotches) +
-                    " power notches more than its driver uses";
+        if (spec_.cars == kFourCarShiftCars) {
+            text += "; with " + std::to_string(kFourCarShiftCars) +
+                    " cars the plug-in returns notches above " +
+                    std::to_string(kFourCarShiftAbove) + " raised by " +
+                    std::to_string(kFourCarShiftBy) + ", so give such a vehicle " +
+                    std::to_string(kFourCarShiftBy) + " power notches more than its driver uses";
         }
         warn(lastPowerLine_ != 0 ? lastPowerLine_ : scenario_.driveLine, text);
     }
@@ -767,18 +772,18 @@ void Runner::passBeacon(const TrackBeacon& beacon) {
     if (!beacon.hasDistance && ahead != nullptr) {
         b.distance = microToFloat(ahead->position - beacon.position);
     }
-    if (b.type == kOpenSideBeacon) {
+    if (b.type == beaconType::kOpenSides) {
         openCode_ = {b.optional, beacon.line};
-    } else if (b.type == kCloseSideBeacon) {
+    } else if (b.type == beaconType::kCloseSides) {
         closeCode_ = {b.optional, beacon.line};
-    } else if (b.type == kRouteChangeBeacon) {
+    } else if (b.type == beaconType::kRouteChange) {
         routeChangePending_ = true;
     }
     plugin_.setBeaconData(b);
     collectCall(beaconText(b),
                 "track: beacon at " + metres(beacon.position) + " m: " + beaconText(b));
 
-    if (b.type == kApproachBeacon && ahead != nullptr && b.signal == kStopAspect &&
+    if (b.type == beaconType::kSignalApproach && ahead != nullptr && b.signal == kStopAspect &&
         ahead->aspect == kStopAspect) {
         const bool known = std::any_of(protected_.begin(), protected_.end(),
                                        [&](const Protected& p) { return p.signal == aheadIndex; });

@@ -65,7 +65,6 @@ class Runner {
     void checkProtectedSignals(bool final);
     void breakProperty(Property property, const std::string& values);
     void collectCall(const std::string& text, const std::string& logText);
-    std::string where() const;
 
     const Scenario& scenario_;
     PluginLibrary& plugin_;

@@ -39,7 +39,7 @@ VehicleSpec applied(const VehicleSpec& base, const Command& c) {
 }
 
 // Notches and keys of one host call, against the vehicle in force.
-void checkCall(const Scenario& s, const Command& c, const VehicleSpec& spec,
+void checkCall(const Command& c, const VehicleSpec& spec,
                std::vector<std::pair<int, std::string>>* out) {
     switch (c.kind) {
     case CommandKind::SetPower:
@@ -69,7 +69,6 @@ void checkCall(const Scenario& s, const Command& c, const VehicleSpec& spec,
     default:
         break;
     }
-    (void)s;
 }
 
 } // namespace
@@ -149,11 +148,11 @@ std::vector<std::string> scenarioWarnings(const Scenario& s) {
                                          "always calls Initialize before the first frame"});
             }
             for (const DriverAction& a : s.driver) {
-                checkCall(s, a.command, spec, &found);
+                checkCall(a.command, spec, &found);
             }
             break;
         default:
-            checkCall(s, c, spec, &found);
+            checkCall(c, spec, &found);
             break;
         }
     }
