@@ -18,8 +18,7 @@ constexpr int32_t kPanelDoorLampBase = doorLamps::kPanelBase;
 constexpr int32_t kDoorLampSideStride = doorLamps::kSideStride;
 constexpr int32_t kPanelLastSlot = 255;
 
-constexpr double kAnnounceBeforeStopM = 500.0; // approach announcement, m before the stop
-constexpr int32_t kDoorLampDelayStepMs = 2;    // a lamp's delay is 2 ms per rand100 step
+constexpr int32_t kDoorLampDelayStepMs = 2; // a lamp's delay is 2 ms per rand100 step
 
 constexpr int32_t kSixCars = 6;
 constexpr int32_t kThreeCars = 3;

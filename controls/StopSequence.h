@@ -21,6 +21,10 @@ constexpr int32_t kPanelRouteDisplayA = 152;
 constexpr int32_t kPanelRouteDisplayB = 153;
 } // namespace stopSlots
 
+// The approach announcement fires this far (m) before the next stop, when the
+// stops lie further apart.
+constexpr double kAnnounceBeforeStopM = 500.0;
+
 // Per-car door lamps: car i on side s is kPanelBase + kSideStride * s + i.
 namespace doorLamps {
 constexpr int32_t kPanelBase = 188;

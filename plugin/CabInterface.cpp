@@ -50,8 +50,8 @@ constexpr ValueCode kCarStatusCodes[] = {
     {formation::kStatusActive, "active: motor current flows (5 or more)"},
 };
 constexpr ValueCode kDoorCutCodes[] = {
-    {0, "never written by the key; the switch then stays 0"},
-    {doorCutSwitch::kPictureA, "switch position A (also lit at a route change)"},
+    {0, "not set yet: the key leaves it at 0"},
+    {doorCutSwitch::kPictureA, "switch position A (also set at a route change)"},
     {doorCutSwitch::kPictureB, "switch position B"},
 };
 constexpr ValueCode kBeaconLampCodes[] = {
@@ -235,7 +235,7 @@ constexpr SlotUse kPanel[] = {
      "Blinks 1 and 2, 500 ms each.", LUMORAX_CODES(kBeaconLampCodes),
      "A door opening or a type-137 beacon stops a blink where it stands (lit or dark).", nullptr},
     {patternWarning::kPanel, patternWarning::kPanel, "patternWarning::kPanel", "pattern warning",
-     Display::Protection, kBySetUp | kByKey | kByBeacon,
+     Display::Protection, kByKey | kBySignal,
      "Warns while the confirmed setting-menu item differs from the one a type-108 beacon "
      "expects, at step 3 or above.",
      "Alternates 9 and 10, 500 ms each; 0 when it stops.", LUMORAX_CODES(kPatternCodes),
@@ -244,8 +244,9 @@ constexpr SlotUse kPanel[] = {
     // Door-cut switch
     {doorCutSwitch::kPanel, doorCutSwitch::kPanel, "doorCutSwitch::kPanel", "door-cut switch",
      Display::DoorCut, kByKey | kByDoor,
-     "Door-cut switch of the six-car train: key 8 toggles it while the train runs towards "
-     "lower positions; a route change that starts the drive towards lower positions sets it.",
+     "Door-cut switch: on a six-car train key 8 toggles it while the train runs towards lower "
+     "positions. A route change made before the first frame, on a route towards lower "
+     "positions, sets it to 1 (always with 6 cars, by chance with 3).",
      "Toggled between 1 and 2; a 0 stays 0.", LUMORAX_CODES(kDoorCutCodes), nullptr, nullptr},
 
     // Cab switch
@@ -331,7 +332,9 @@ constexpr SlotUse kPanel[] = {
      kByFrame,
      "The event queue writes 0 here once, in the first frame that runs Events (normally the "
      "second). It drives nothing; a vehicle should leave slot 0 unused.",
-     "0.", LUMORAX_NO_CODES, nullptr, nullptr},
+     "0.", LUMORAX_NO_CODES, nullptr,
+     "It writes 0 into a slot that holds 0 from the start and that nothing else writes: no "
+     "drive can see it."},
 };
 
 // --- sound slots -----------------------------------------------------------
@@ -461,7 +464,9 @@ constexpr KeyUse kKeys[] = {
     {kScreenDoorControl, doorScreen::kKeyDriverOff, "doorScreen::kKeyDriverOff",
      "driver door control off", nullptr, "Switches the driver's door keys off.", nullptr, nullptr},
     {kScreenDoorControl, doorScreen::kKeyShow, "doorScreen::kKeyShow", "show screen", nullptr,
-     "Shows the screen again with the current choice marked.", nullptr, nullptr},
+     "Shows the screen again with the current choice marked.", nullptr,
+     "While the screen is open it already shows the current choice, so the key rewrites the "
+     "same value: no drive can see it."},
 };
 
 // --- beacon types ----------------------------------------------------------
@@ -607,6 +612,11 @@ constexpr const char* kScreenNames[kScreenCount] = {"normal screen", "setting me
 constexpr const char* kHostKeyNames[] = {"S", "A1", "A2", "B1", "B2", "C1", "C2", "D",
                                          "E", "F",  "G",  "H",  "I",  "J",  "K",  "L"};
 
+constexpr const char* kHostDefaultKeys[] = {
+    "Space", "Insert", "Delete", "Home", "End", "Page Up", "Page Down", "2",
+    "3",     "4",      "5",      "6",    "7",   "8",       "9",         "0"};
+static_assert(countOf(kHostDefaultKeys) == countOf(kHostKeyNames), "one default per key");
+
 bool covers(const SlotUse& use, int32_t slot) {
     return slot >= use.first && slot <= use.last;
 }
@@ -656,6 +666,10 @@ const char* screenName(int32_t screen) {
 
 const char* hostKeyName(int32_t key) {
     return key >= 0 && key < countOf(kHostKeyNames) ? kHostKeyNames[key] : nullptr;
+}
+
+const char* hostDefaultKey(int32_t key) {
+    return key >= 0 && key < countOf(kHostDefaultKeys) ? kHostDefaultKeys[key] : nullptr;
 }
 
 Table<SlotUse> panelSlots() {

@@ -51,6 +51,7 @@ enum Cause : uint32_t {
     kByDoor = 1u << 4,       // DoorOpen / DoorClose and the driver's door keys
     kByBeacon = 1u << 5,     // SetBeaconData
     kByHandle = 1u << 6,     // SetPower / SetBrake
+    kBySignal = 1u << 7,     // SetSignal
 };
 
 // One value a slot can hold, and what it means.
@@ -98,6 +99,9 @@ struct KeyUse {
 
 // The host's name of key code 0..15 (S, A1, A2, B1, ... L); nullptr outside.
 const char* hostKeyName(int32_t key);
+// The keyboard key hosts usually assign to key code 0..15 (drivers can
+// reassign them); nullptr outside.
+const char* hostDefaultKey(int32_t key);
 
 // One beacon type, or a run of types that act alike.
 struct BeaconUse {

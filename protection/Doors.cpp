@@ -21,7 +21,6 @@ constexpr int32_t kFirstChimeDelayMs = 750;  // after the last lamp goes out
 constexpr int32_t kSecondChimeDelayMs = 900; // plus 2 ms per rand100 step
 constexpr int32_t kChimeStepMs = 2;
 constexpr int32_t kKeyCloseDelayMs = 3500; // key 10: lamps start to go out
-constexpr double kStopAdvanceDistanceM = 100.0;
 
 constexpr int32_t kOpening = 0;
 constexpr int32_t kClosing = 1;

@@ -20,6 +20,10 @@ constexpr int32_t kSoundOpenKey = 235;     // key 11
 
 constexpr int32_t kNoSide = -1;
 
+// A door opening further than this (m) from the last door movement, or the
+// first one, moves the stop list on.
+constexpr double kStopAdvanceDistanceM = 100.0;
+
 // The sides a door movement works on, in order: `first` moves at the
 // routine's start time, `second` 5000 ms later; kNoSide where none moves.
 struct DoorSides {
