@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/scenario/SlotNames.h"
+#include "plugin/CabInterface.h"
+
 namespace lumorax::scenario {
 
 namespace {
@@ -37,6 +40,49 @@ std::string onOff(int32_t value) {
     return value != 0 ? "on" : "off";
 }
 
+constexpr int32_t kAlarmFlapWindowMs = 3000; // a return of the alarm sooner than this flaps
+
+// What a host call makes the plug-in write, as the registry tells uses apart.
+uint32_t callCauses(const std::string& call) {
+    struct Prefix {
+        const char* text;
+        uint32_t causes;
+    };
+    constexpr Prefix kPrefixes[] = {
+        {"SetVehicleSpec", cab::kBySetUp}, {"Initialize", cab::kByInitialize},
+        {"KeyDown", cab::kByKey},          {"KeyUp", cab::kByKey},
+        {"DoorOpen", cab::kByDoor},        {"DoorClose", cab::kByDoor},
+        {"SetBeaconData", cab::kByBeacon}, {"SetPower", cab::kByHandle},
+        {"SetBrake", cab::kByHandle},
+    };
+    for (const Prefix& p : kPrefixes) {
+        if (call.compare(0, std::char_traits<char>::length(p.text), p.text) == 0) {
+            return p.causes;
+        }
+    }
+    return 0;
+}
+
+// "122 alarm lamp, 181-187 car status, ...": the written slots that have a
+// name, neighbours of one name joined.
+std::string namedSlots(const bool* written, std::string (*name)(int)) {
+    std::string out;
+    for (int s = 0; s < kHostSlotCount; ++s) {
+        const std::string n = written[s] ? name(s) : std::string();
+        if (n.empty()) {
+            continue;
+        }
+        int last = s;
+        while (last + 1 < kHostSlotCount && written[last + 1] && name(last + 1) == n) {
+            ++last;
+        }
+        out += (out.empty() ? "" : ", ") + std::to_string(s) +
+               (last > s ? "-" + std::to_string(last) : std::string()) + " " + n;
+        s = last;
+    }
+    return out;
+}
+
 } // namespace
 
 int permittedSpeedKmh(int step) {
@@ -69,10 +115,27 @@ std::string formatClock(int32_t ms) {
 }
 
 Recorder::Recorder(const std::string& scenarioName, int64_t calendarSeconds, int32_t brakeNotches)
-    : name_(scenarioName), calendarSeconds_(calendarSeconds), brakeNotches_(brakeNotches) {
-    trace_ += "# lumorax scenario trace\n";
-    trace_ += "# scenario: " + scenarioName + "\n";
-    trace_ += "# calendar time for Initialize: " + std::to_string(calendarSeconds) + " s\n";
+    : name_(scenarioName), calendarSeconds_(calendarSeconds), brakeNotches_(brakeNotches) {}
+
+// Written at the end of the run, when the slots the run used are known.
+std::string Recorder::traceHeader() const {
+    std::string h;
+    h += "# lumorax scenario trace: t=frame time (ms) x=location (m) v=speed (km/h) i=current (A)"
+         " | before: calls since the last frame | brake power rev cs: handles returned"
+         " | panel: SLOT=VALUE changed | sound: SLOT=VALUE changed | shown: message box\n";
+    h += "# scenario: " + name_ + "\n";
+    h += "# calendar time for Initialize: " + std::to_string(calendarSeconds_) + " s\n";
+    h += "# a sound slot holding 1 (play once) is set to 2 (continue) by the host after the "
+         "frame, so the next frame lists the 2\n";
+    const std::string panels = namedSlots(panelWritten_, &panelSlotUseNames);
+    if (!panels.empty()) {
+        h += "# panel slots: " + panels + "\n";
+    }
+    const std::string sounds = namedSlots(soundWritten_, &soundSlotName);
+    if (!sounds.empty()) {
+        h += "# sound slots: " + sounds + "\n";
+    }
+    return h;
 }
 
 void Recorder::logLine(const std::string& text) {
@@ -103,90 +166,135 @@ void Recorder::call(const std::string& text, const std::vector<std::string>& sho
 }
 
 void Recorder::logPanelChange(int s, int32_t before, int32_t after) {
+    // A slot with several uses is named for the use that wrote it: the route
+    // displays at a door opening's route change, otherwise by the calls
+    // before the frame (a beacon, a key).
+    const uint32_t causes = routeChangeNext_ ? cab::kByDoor : frameCauses_;
+    const std::string useName = causes != 0 ? panelSlotNameFor(s, causes) : panelSlotName(s);
+    const std::string ref = useName.empty() ? "panel " + std::to_string(s)
+                                            : useName + " (panel " + std::to_string(s) + ")";
     switch (s) {
     case slot::kStepIndicator:
         if (after <= 0) {
-            logLine("speed-step display blank (standby)");
+            logLine(ref + ": blank (display standby)");
         } else if (after == 1) {
-            logLine("speed step 0: stop (any motion raises the alarm)");
+            logLine(ref + ": speed step 0, stop: any motion raises the alarm, except that after "
+                          "an acknowledgement at a stand the train may run up to 31 km/h until "
+                          "the step rises to 3");
         } else {
             const int step = after - 1;
-            logLine("speed step " + std::to_string(step) + " (alarm above " +
+            logLine(ref + ": speed step " + std::to_string(step) + " (alarm above " +
                     std::to_string(permittedSpeedKmh(step)) + " km/h)");
         }
         break;
     case slot::kAlarmLamp:
-        logLine(after != 0 ? "overspeed alarm ON (lamp 122)" : "overspeed alarm off (lamp 122)");
+        logAlarmChange(after != 0);
         break;
     case slot::kAcknowledgeLamp:
-        logLine(after != 0 ? "alarm acknowledged (lamp 125 on)"
-                           : "acknowledged state ended (lamp 125 off)");
+        logLine(after != 0 ? ref + " lit: alarm acknowledged, up to 31 km/h until the step "
+                                   "rises to 3"
+                           : ref + " out: acknowledged state ended");
         break;
     case slot::kPilotLamp:
-        logLine(after != 0 ? "pilot lamp lit: all doors closed" : "pilot lamp out: doors opening");
+        logLine(after != 0 ? ref + " lit: all doors closed" : ref + " out: doors opening");
         break;
     case slot::kPreviousStation:
-        logLine("previous-stop display: station " + std::to_string(after));
+        logLine(ref + ": station " + std::to_string(after));
         break;
     case slot::kNextStation:
-        logLine(after != 0 ? "next-stop display: station " + std::to_string(after)
-                           : "next-stop display blank");
+        logLine(after != 0 ? ref + ": station " + std::to_string(after) : ref + ": blank");
         break;
     case slot::kNextStopNumber:
-        if (after != 0) {
-            logLine("next-stop message: station " + std::to_string(after));
-        }
-        break;
     case slot::kApproachNumber:
         if (after != 0) {
-            logLine("approach message: station " + std::to_string(after));
+            logLine(ref + ": station " + std::to_string(after));
         }
         break;
     case slot::kPatternWarning:
         if ((before == 0) != (after == 0)) {
-            logLine(after != 0 ? "pattern warning blinking (panel 128)"
-                               : "pattern warning off (panel 128)");
+            logLine(ref + (after != 0 ? " blinking" : " off"));
         }
         break;
     case slot::kSpeedLimitLamp:
         if ((before == 0) != (after == 0)) {
-            logLine("speed-limit lamp " + onOff(after) + " (panel 127)");
+            logLine(ref + " " + onOff(after));
         }
         break;
     case slot::kSettingMenu:
-        logLine(after != 0 ? "setting menu shown" : "setting menu closed");
+        logLine(ref + (after != 0 ? " shown" : " closed"));
         break;
     case slot::kMenuPicture:
-        logLine("menu picture " + std::to_string(after) + " (panel 152)");
+    case slot::kRouteDisplayB:
+        logLine(ref + ": " + std::to_string(after));
         break;
     case slot::kDriverDoorControl:
-        logLine("driver's door control " + onOff(after) + " (panel 151)");
+        logLine(ref + " " + onOff(after));
         break;
     case slot::kDoorControlScreen:
-        logLine(after == 0   ? "door-control screen closed"
-                : after == 2 ? "door-control screen shown, driver's door control marked on"
-                             : "door-control screen shown, driver's door control marked off");
+        logLine(after == 0   ? ref + " closed"
+                : after == 2 ? ref + " shown, driver's door control marked on"
+                             : ref + " shown, driver's door control marked off");
         break;
     case slot::kEmergencyLamp:
-        logLine("emergency-brake lamp " + onOff(after));
+        logLine(ref + " " + onOff(after));
         break;
     default:
         break;
     }
 }
 
+void Recorder::logAlarmChange(bool on) {
+    const std::string ref = panelRef(slot::kAlarmLamp);
+    const bool soon = alarmReleasedOnce_ && time_ - alarmLastToggle_ <= kAlarmFlapWindowMs;
+    if (on && soon) {
+        if (alarmFlaps_ == 0) {
+            alarmFlapStart_ = time_;
+        }
+        ++alarmFlaps_;
+    } else if (alarmFlaps_ == 0) {
+        logLine(on ? ref + " lit: overspeed alarm" : ref + " out: overspeed alarm released");
+    }
+    if (!on) {
+        alarmReleasedOnce_ = true;
+    }
+    alarmOn_ = on;
+    alarmLastToggle_ = time_;
+}
+
+// Called every frame: once the alarm has stayed as it is for a while after
+// a run of quick returns, the run becomes one line.
+void Recorder::flushAlarmFlaps(bool final) {
+    if (alarmFlaps_ == 0 || (!final && time_ - alarmLastToggle_ <= kAlarmFlapWindowMs)) {
+        return;
+    }
+    logLine(panelRef(slot::kAlarmLamp) + ": overspeed alarm came back " +
+            std::to_string(alarmFlaps_) + " times within " +
+            std::to_string(kAlarmFlapWindowMs / 1000) + " s of a release, from " +
+            formatClock(alarmFlapStart_) + " to " + formatClock(alarmLastToggle_) + " (" +
+            fixed((static_cast<long long>(alarmLastToggle_) - alarmFlapStart_) / 100, 1) +
+            " s), the plug-in holding the train each time; now " + (alarmOn_ ? "lit" : "out"));
+    alarmFlaps_ = 0;
+}
+
 void Recorder::logSoundChange(int s, int32_t before, int32_t after) {
     (void)before;
-    if (s >= slot::kFirstChimeSound && s <= slot::kLastChimeSound && after == slot::kSoundOnce) {
-        logLine("chime (sound " + std::to_string(s) + ")");
-    } else if (s == slot::kApproachChimeSound && after == slot::kSoundOnce) {
-        logLine("approach chime (sound 231)");
-    } else if (s == slot::kDoorOpenSound) {
-        if (after == slot::kSoundLoop) {
-            logLine("door-open sound looping (sound 232)");
-        } else if (after == slot::kSoundStop) {
-            logLine("door-open sound stopped (sound 232)");
+    if (s == slot::kAlarmSound) {
+        return; // follows the alarm lamp, logged there
+    }
+    const std::string ref = soundRef(s);
+    if (after == slot::kSoundOnce) {
+        logLine(ref + " played once");
+    } else if (after == slot::kSoundLoop) {
+        logLine(ref + " looping");
+        soundStarted_[s] = true;
+    } else if (after == slot::kSoundStop) {
+        if (soundStarted_[s]) {
+            logLine(ref + " stopped");
         }
+        soundStarted_[s] = false;
+    } else if (after < 0) {
+        logLine(ref + " looping at volume " + std::to_string(after));
+        soundStarted_[s] = true;
     }
 }
 
@@ -199,6 +307,10 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
 
     std::string line = "t=" + std::to_string(state.time) + " x=" + formatLocation(state.location) +
                        " v=" + formatSpeed(state.speed) + " i=" + formatCurrent(state.current);
+    frameCauses_ = 0;
+    for (const std::string& call : pendingCalls_) {
+        frameCauses_ |= callCauses(call);
+    }
     if (!pendingCalls_.empty()) {
         line += " | before:";
         for (size_t i = 0; i < pendingCalls_.size(); ++i) {
@@ -214,6 +326,7 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
     std::string soundText;
     for (int s = 0; s < kHostSlotCount; ++s) {
         if (panel[s] != panel_[s]) {
+            panelWritten_[s] = true;
             panelText += " " + std::to_string(s) + "=" + std::to_string(panel[s]);
             logPanelChange(s, panel_[s], panel[s]);
             panel_[s] = panel[s];
@@ -221,6 +334,7 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
     }
     for (int s = 0; s < kHostSlotCount; ++s) {
         if (sound[s] != sound_[s]) {
+            soundWritten_[s] = true;
             soundText += " " + std::to_string(s) + "=" + std::to_string(sound[s]);
             logSoundChange(s, sound_[s], sound[s]);
             sound_[s] = sound[s];
@@ -244,14 +358,18 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
             lit = lit || panel[slot::kFirstDoorLamp + side * slot::kDoorLampsPerSide + i] == 1;
         }
         if (frames_ > 0 && lit != sideLit_[side]) {
-            logLine("door lamps of side " + std::to_string(side) +
+            const int first = slot::kFirstDoorLamp + side * slot::kDoorLampsPerSide;
+            logLine("side " + std::to_string(side) + " door lamps (panel " + std::to_string(first) +
+                    "-" + std::to_string(first + slot::kDoorLampsPerSide - 1) + ")" +
                     (lit ? ": doors open" : ": all doors closed"));
         }
         sideLit_[side] = lit;
     }
 
+    // While the alarm flaps the plug-in's hold flaps with it: both go into
+    // the alarm's summary line, and the log catches up afterwards.
     const bool overridden = handles.brake > driver.brake || handles.power < driver.power;
-    if (overridden != overridden_) {
+    if (overridden != overridden_ && alarmFlaps_ == 0) {
         logLine(overridden ? "plug-in holds the train: brake " + std::to_string(handles.brake) +
                                  ", power " + std::to_string(handles.power)
                            : "handles back with the driver");
@@ -263,6 +381,8 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
     }
     moving_ = moving;
     ++frames_;
+    routeChangeNext_ = false;
+    flushAlarmFlaps(false);
 
     Sample sample;
     sample.time = state.time;
@@ -277,6 +397,7 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
 }
 
 void Recorder::finish(int calendarReads) {
+    flushAlarmFlaps(true);
     if (!pendingCalls_.empty()) {
         std::string line = "end | after the last frame:";
         for (size_t i = 0; i < pendingCalls_.size(); ++i) {
@@ -286,6 +407,7 @@ void Recorder::finish(int calendarReads) {
         trace_ += line + "\n";
     }
     trace_ += "# calendar reads by the plug-in: " + std::to_string(calendarReads) + "\n";
+    trace_.insert(0, traceHeader());
 }
 
 } // namespace lumorax::scenario

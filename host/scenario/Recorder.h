@@ -20,7 +20,8 @@ constexpr int kSpeedLimitLamp = 127;
 constexpr int kPatternWarning = 128;
 constexpr int kSettingMenu = 140;
 constexpr int kDriverDoorControl = 151;
-constexpr int kMenuPicture = 152;
+constexpr int kMenuPicture = 152; // also route display A at a route change
+constexpr int kRouteDisplayB = 153;
 constexpr int kEmergencyLamp = 164;
 constexpr int kStepIndicator = 165; // speed step + 1; 0 in display standby
 constexpr int kPilotLamp = 106;
@@ -31,7 +32,8 @@ constexpr int kNextStopNumber = 205;
 constexpr int kApproachMark = 206;
 constexpr int kApproachNumber = 207;
 constexpr int kDoorControlScreen = 212;
-constexpr int kFirstDoorLamp = 188; // 6 per side: side 0 from 188, side 1 from 194
+constexpr int kFirstCarStatus = 181; // car i's status picture is 181 + i
+constexpr int kFirstDoorLamp = 188;  // 6 per side: side 0 from 188, side 1 from 194
 constexpr int kDoorLampsPerSide = 6;
 constexpr int kAlarmSound = 31;
 constexpr int kFirstChimeSound = 220;
@@ -42,6 +44,7 @@ constexpr int kDoorOpenSound = 232;
 constexpr int32_t kSoundStop = -10000;
 constexpr int32_t kSoundLoop = 0;
 constexpr int32_t kSoundOnce = 1;
+constexpr int32_t kSoundContinue = 2; // the host's own value after a play-once
 } // namespace slot
 
 // Alarm speed (km/h) of a speed step; 0 for a step outside 1..5.
@@ -80,6 +83,9 @@ class Recorder {
                const int32_t* sound, const std::vector<std::string>& shown,
                const DriverView& driver);
     void finish(int calendarReads);
+    // The next frame's route displays (panels 152, 153) come from the route
+    // change of a door opening: the log names them for the beacons' use.
+    void routeChangeAtOpening() { routeChangeNext_ = true; }
 
     const std::string& trace() const { return trace_; }
     const std::string& cabLog() const { return log_; }
@@ -92,6 +98,9 @@ class Recorder {
     void logLine(const std::string& text);
     void logPanelChange(int slot, int32_t before, int32_t after);
     void logSoundChange(int slot, int32_t before, int32_t after);
+    void logAlarmChange(bool on);
+    void flushAlarmFlaps(bool final);
+    std::string traceHeader() const;
 
     std::string name_;
     int64_t calendarSeconds_;
@@ -110,6 +119,19 @@ class Recorder {
     bool moving_ = false;
     int frames_ = 0;
     bool sideLit_[2] = {false, false};
+
+    // Log and trace naming.
+    bool routeChangeNext_ = false;
+    uint32_t frameCauses_ = 0; // cab::Cause bits of the calls before the frame
+    bool panelWritten_[kHostSlotCount] = {};
+    bool soundWritten_[kHostSlotCount] = {};
+    bool soundStarted_[kHostSlotCount] = {};
+    // An alarm that comes back soon after each release is one summary line.
+    bool alarmOn_ = false;
+    bool alarmReleasedOnce_ = false;
+    int32_t alarmLastToggle_ = 0; // ms
+    int alarmFlaps_ = 0;          // returns of the alarm since the last logged line
+    int32_t alarmFlapStart_ = 0;  // ms
 };
 
 // Stable text of the host's numbers: 3, 2 and 1 decimals.

@@ -1,12 +1,32 @@
 #include "host/scenario/Runner.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "controls/CabSwitches.h"
+#include "controls/KeyDispatch.h"
+#include "host/scenario/SlotNames.h"
+#include "protection/BeaconHandling.h"
 
 namespace lumorax::scenario {
 
 namespace {
 
+// The cab's own key codes, beacon types and notch shift: the host reads the
+// core's constant headers, it does not link the core.
+using cabKey::kAcknowledge;
+using cabKey::kDoorClose;
+using cabKey::kDoorHold;
+using cabKey::kDoorOpen;
+using cabKey::kSettingMenu;
+
 constexpr int64_t kMsPerSecond = 1000;
+constexpr int32_t kStopAspect = 0;
+constexpr float kAcknowledgedTopKmh = 31.0f; // acknowledged running: no alarm up to this
+// A station this near a stand outside its tolerance is named; one this far
+// behind the train was run past.
+constexpr int64_t kStationNearUm = 1000LL * 1000000;
+constexpr size_t kIgnoredShown = 4; // refused driver actions named in a stall
 
 std::string metres(int64_t um) {
     return formatMicro(um, 0);
@@ -30,6 +50,8 @@ std::string triggerText(const Trigger& t) {
         return "at location=" + formatMicro(t.value, 0);
     case TriggerKind::Stand:
         return "at stand";
+    case TriggerKind::Stop:
+        return "at stop";
     case TriggerKind::DoorsOpen:
         return "at doors-open";
     case TriggerKind::DoorsClosed:
@@ -47,16 +69,21 @@ std::string triggerText(const Trigger& t) {
 Runner::Runner(const Scenario& scenario, PluginLibrary& plugin, MessageCapture& capture,
                Recorder& recorder)
     : scenario_(scenario), plugin_(plugin), capture_(capture), recorder_(recorder),
-      spec_(scenario.vehicle), signals_(scenario.signals),
-      served_(scenario.stations.size(), false) {}
+      spec_(scenario.vehicle), signals_(scenario.signals), served_(scenario.stations.size(), false),
+      expect_(scenario) {}
 
-std::string Runner::where() const {
-    return "t=" + std::to_string(state_.time) + " x=" + formatLocation(state_.location) + ": ";
+std::string Runner::at(int line) const {
+    return scenario_.path + ":" + std::to_string(line) + ": ";
 }
 
-void Runner::violation(const std::string& text) {
-    violations_.push_back(where() + text);
-    recorder_.note("PROPERTY BROKEN: " + text);
+void Runner::warn(int line, const std::string& text) {
+    warnings_.push_back(at(line) + "warning: " + text);
+    recorder_.note("warning: " + text);
+}
+
+void Runner::breakProperty(Property property, const std::string& values) {
+    properties_.broken(property, state_.time, state_.location, state_.speed, values);
+    recorder_.note(std::string("PROPERTY BROKEN: ") + propertyName(property) + ": " + values);
 }
 
 void Runner::collectCall(const std::string& text, const std::string& logText) {
@@ -138,7 +165,9 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
         return;
     }
     case CommandKind::SetPower:
+        noteIgnored(c);
         driver_.power = c.value;
+        lastPowerLine_ = c.line != 0 ? c.line : lastPowerLine_;
         plugin_.setPower(c.value);
         collectCall("SetPower" + arg, log);
         return;
@@ -152,6 +181,7 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
         collectCall("SetReverser" + arg, log);
         return;
     case CommandKind::KeyDown:
+        noteIgnored(c);
         plugin_.keyDown(c.value);
         collectCall("KeyDown" + arg, log);
         return;
@@ -160,6 +190,7 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
         collectCall("KeyUp" + arg, log);
         return;
     case CommandKind::Press:
+        noteIgnored(c);
         plugin_.keyDown(c.value);
         collectCall("KeyDown" + arg, who + "presses key " + std::to_string(c.value));
         pendingKeyUps_.push_back(c.value);
@@ -170,6 +201,10 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
         return;
     case CommandKind::DoorOpen:
         driver_.doorsOpen = true;
+        if (routeChangePending_) {
+            routeChangePending_ = false;
+            recorder_.routeChangeAtOpening();
+        }
         plugin_.doorOpen();
         collectCall("DoorOpen()", log);
         return;
@@ -201,6 +236,13 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
                 }
             }
         }
+        if (b.type == beaconType::kOpenSides) {
+            openCode_ = {b.optional, c.line};
+        } else if (b.type == beaconType::kCloseSides) {
+            closeCode_ = {b.optional, c.line};
+        } else if (b.type == beaconType::kRouteChange) {
+            routeChangePending_ = true;
+        }
         plugin_.setBeaconData(b);
         collectCall(beaconText(b), who + beaconText(b));
         return;
@@ -216,6 +258,13 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
         syncSignal(locationUm_);
         return;
     case CommandKind::StopAt:
+        if (c.position <= locationUm_) {
+            const std::string text = "stopat " + metres(c.position) + " is behind the train (at " +
+                                     formatLocation(state_.location) +
+                                     " m): the driver does not brake for it";
+            warn(c.line, text);
+            stopAtBehind_.push_back({c.line, text});
+        }
         stopGoalActive_ = true;
         stopBraking_ = false;
         stopGoalUm_ = c.position;
@@ -226,18 +275,120 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
     case CommandKind::End:
         recorder_.note(who + "end of the driver's script");
         return;
+    case CommandKind::Jump:
+        jump(c);
+        return;
     case CommandKind::Elapse:
     case CommandKind::Drive:
         return;
     }
 }
 
+void Runner::jump(const Command& c) {
+    recorder_.note("host: " + describeCommand(c) + ": Initialize, then the train stands at " +
+                   metres(c.position) + " m");
+    const int before = calendarReads();
+    plugin_.initialize(c.value);
+    collectCall("Initialize(" + std::to_string(c.value) + ")", "");
+    recorder_.note("host: the plug-in read the calendar time " +
+                   std::to_string(calendarReads() - before) + " time(s) in Initialize");
+    jump_ = c;
+    jumpPending_ = true;
+    if (!driving_) {
+        // Explicit frames: the next Elapse starts from the new place.
+        jumpPending_ = false;
+        locationUm_ = c.position;
+        speedUmps_ = 0;
+        state_.location = static_cast<double>(c.position) / 1000000.0;
+        state_.speed = 0.0f;
+        state_.current = 0.0f;
+        if (c.hasJumpTime) {
+            state_.time = c.jumpTime;
+        }
+    }
+}
+
+// Driver actions the plug-in is known to refuse in the state the host sees:
+// logged when they happen and named again if the drive stalls.
+void Runner::noteIgnored(const Command& c) {
+    if (c.line == 0) {
+        return;
+    }
+    std::string why;
+    const std::string speed = formatSpeed(state_.speed) + " km/h";
+    if (c.kind == CommandKind::SetPower) {
+        bool lit = false;
+        for (int side = 0; side < 2; ++side) {
+            for (int car = 0; car < std::min(spec_.cars, slot::kDoorLampsPerSide); ++car) {
+                lit =
+                    lit || panel_[slot::kFirstDoorLamp + side * slot::kDoorLampsPerSide + car] == 1;
+            }
+        }
+        if (c.value > 0 && (driver_.doorsOpen || lit)) {
+            why = "SetPower " + std::to_string(c.value) +
+                  " while doors are open: the plug-in keeps its power command until a SetPower "
+                  "after both sides have closed";
+        }
+    } else {
+        const int32_t key = c.value;
+        if (key == kAcknowledge && !lastFrameStood_) {
+            why = "key 3 at " + speed + ": the plug-in acknowledges the alarm only at a stand";
+        } else if (key == kSettingMenu && !lastFrameStood_) {
+            why = "key 13 at " + speed + ": the setting menu opens only at a stand";
+        } else if (key == kDoorHold || key == kDoorClose || key == kDoorOpen) {
+            if (key != kDoorHold) {
+                doorKeyLine_ = c.line;
+            }
+            if (key == kDoorOpen && routeChangePending_ && lastFrameStood_ &&
+                panel_[slot::kDriverDoorControl] != 0) {
+                // The driver's opening takes up the route change as the host's does.
+                routeChangePending_ = false;
+                recorder_.routeChangeAtOpening();
+            }
+            if (panel_[slot::kDriverDoorControl] == 0) {
+                why = "key " + std::to_string(key) + ": the driver's door control is off (" +
+                      panelRef(slot::kDriverDoorControl) + "): the door keys do nothing";
+            } else if (!lastFrameStood_) {
+                why = "key " + std::to_string(key) + " at " + speed +
+                      ": the door keys act only at a stand";
+            }
+        }
+    }
+    if (!why.empty()) {
+        ignored_.push_back({c.line, why});
+        recorder_.note("driver: refused: " + why);
+    }
+}
+
 void Runner::elapse() {
     const Handles h = plugin_.elapse(state_, panel_, sound_);
     recorder_.frame(state_, h, panel_, sound_, capture_.take(), driver_);
+    expect_.frame(state_.time, h, panel_, sound_);
+    // The host has processed the frame's sound commands: a play-once goes
+    // on as "continue", so the next play-once of the slot is a new command.
+    for (int32_t& s : sound_) {
+        if (s == slot::kSoundOnce) {
+            s = slot::kSoundContinue;
+        }
+    }
     handles_ = h;
     lastFrameStood_ = state_.speed == 0.0f;
     ++framesRun_;
+    if (!powerWarned_ && h.power > spec_.powerNotches) {
+        powerWarned_ = true;
+        std::string text = "the plug-in returned power notch " + std::to_string(h.power) +
+                           ", above the vehicle's " + std::to_string(spec_.powerNotches) +
+                           " power notches: the host's interface allows only 0.." +
+                           std::to_string(spec_.powerNotches);
+        if (spec_.cars == kFourCarShiftCars) {
+            text += "; with " + std::to_string(kFourCarShiftCars) +
+                    " cars the plug-in returns notches above " +
+                    std::to_string(kFourCarShiftAbove) + " raised by " +
+                    std::to_string(kFourCarShiftBy) + ", so give such a vehicle " +
+                    std::to_string(kFourCarShiftBy) + " power notches more than its driver uses";
+        }
+        warn(lastPowerLine_ != 0 ? lastPowerLine_ : scenario_.driveLine, text);
+    }
     if (driving_) {
         checkFrame();
     }
@@ -286,6 +437,8 @@ bool Runner::triggerDue(const Trigger& t) const {
     case TriggerKind::Stand:
         // The plug-in judges a key by the speed of the frame it saw last.
         return speedUmps_ == 0 && lastFrameStood_;
+    case TriggerKind::Stop:
+        return movedSinceArm_ && speedUmps_ == 0 && lastFrameStood_;
     case TriggerKind::DoorsOpen:
         return driver_.doorsOpen;
     case TriggerKind::DoorsClosed:
@@ -300,6 +453,7 @@ bool Runner::triggerDue(const Trigger& t) const {
 
 void Runner::armNextAction() {
     closesAtArm_ = doorCloses_;
+    movedSinceArm_ = speedUmps_ != 0;
 }
 
 bool Runner::drive(const Command& d, std::string* error) {
@@ -307,19 +461,21 @@ bool Runner::drive(const Command& d, std::string* error) {
     model.locationUm = locationUm_;
     model.speedUmps = speedUmps_;
     const bool continuing = framesRun_ > 0;
-    const int64_t base = continuing ? state_.time : 0;
+    int64_t base = continuing ? state_.time : 0;
     const int32_t fps = scenario_.model.fps;
     driving_ = true;
     nextAction_ = 0;
     lastActionTime_ = static_cast<int32_t>(base);
+    armedLine_ = d.line;
     armNextAction();
     recorder_.note("host: drive at " + std::to_string(fps) + " frames per second");
     syncSignal(locationUm_);
 
     const std::vector<DriverAction>& script = scenario_.driver;
     int32_t lastTime = state_.time;
+    int64_t drivenMs = 0; // simulation time the drive has run, jumps left out
     for (int64_t n = continuing ? 1 : 0;; ++n) {
-        const int64_t t = base + n * kMsPerSecond / fps;
+        int64_t t = base + n * kMsPerSecond / fps;
         if (t > INT32_MAX) {
             *error = scenario_.path + ":" + std::to_string(d.line) +
                      ": drive: the frame time passes 2147483647 ms";
@@ -327,10 +483,12 @@ bool Runner::drive(const Command& d, std::string* error) {
         }
         if (framesRun_ > 0) {
             model.step(static_cast<int32_t>(t - lastTime), handles_, driver_.doorsOpen);
+            drivenMs += t - lastTime;
         }
         const int64_t from = locationUm_;
         locationUm_ = model.locationUm;
         speedUmps_ = model.speedUmps;
+        movedSinceArm_ = movedSinceArm_ || speedUmps_ != 0;
         state_.time = static_cast<int32_t>(t);
         state_.location = model.locationM();
         state_.speed = model.speedKmh();
@@ -354,8 +512,32 @@ bool Runner::drive(const Command& d, std::string* error) {
         while (nextAction_ < script.size() && triggerDue(script[nextAction_].trigger)) {
             hostCall(script[nextAction_].command, true);
             lastActionTime_ = state_.time;
+            armedLine_ = script[nextAction_].command.line;
             ++nextAction_;
             armNextAction();
+        }
+        if (jumpPending_) {
+            // The simulator moves the train after the Initialize: it stands
+            // at the new place, and the frames go on from the new time.
+            jumpPending_ = false;
+            model.locationUm = jump_.position;
+            model.speedUmps = 0;
+            model.currentA = 0;
+            locationUm_ = jump_.position;
+            speedUmps_ = 0;
+            stopGoalActive_ = false;
+            if (jump_.hasJumpTime) {
+                base = jump_.jumpTime;
+                n = 0;
+                t = base;
+            }
+            state_.time = static_cast<int32_t>(t);
+            state_.location = model.locationM();
+            state_.speed = 0.0f;
+            state_.current = 0.0f;
+            lastActionTime_ = state_.time;
+            recorder_.at(state_);
+            signalSent_ = false; // the section ahead is announced again
         }
         const int64_t nextDt = base + (n + 1) * kMsPerSecond / fps - t;
         if (stopGoalActive_) {
@@ -382,19 +564,150 @@ bool Runner::drive(const Command& d, std::string* error) {
         if (nextAction_ >= script.size()) {
             break;
         }
-        if (t - base >= d.limitMs) {
+        if (drivenMs >= d.limitMs) {
             const DriverAction& waiting = script[nextAction_];
             *error = scenario_.path + ":" + std::to_string(d.line) +
                      ": drive: the driver's script did not finish within " +
                      std::to_string(d.limitMs) + " ms; still waiting on line " +
                      std::to_string(waiting.command.line) + " (" + triggerText(waiting.trigger) +
                      " " + describeCommand(waiting.command) + ")";
+            stalled_ = true;
+            diagnoseStall(waiting);
+            checkProtectedSignals(true);
+            driving_ = false;
             return false;
         }
     }
     checkProtectedSignals(true);
     driving_ = false;
     return true;
+}
+
+// What held the train when the script waits past its limit, from what the
+// host sees: the trigger waited on, the cab's door lamps and the side codes
+// in force, the plug-in's handles against the driver's, a station missed, a
+// stopat behind the train, driver actions the plug-in refused.
+void Runner::diagnoseStall(const DriverAction& waiting) {
+    const int line = waiting.command.line;
+    const std::string speed = formatSpeed(state_.speed) + " km/h";
+    const std::string x = formatLocation(state_.location) + " m";
+    auto cause = [&](int where, const std::string& text) {
+        stallCauses_.push_back(at(where != 0 ? where : line) + "held: " + text);
+    };
+    switch (waiting.trigger.kind) {
+    case TriggerKind::Stand:
+    case TriggerKind::Stop:
+        if (speedUmps_ != 0) {
+            cause(line, "waits for a stand, but the train still runs at " + speed + " at " + x);
+        } else if (waiting.trigger.kind == TriggerKind::Stop) {
+            cause(armedLine_, "at stop waits for a stand after motion, and the train has not "
+                              "moved since line " +
+                                  std::to_string(armedLine_) + " (it stands at " + x + ")");
+        }
+        break;
+    case TriggerKind::Location:
+        cause(line, "waits for " + metres(waiting.trigger.value) + " m; the train " +
+                        (speedUmps_ == 0 ? "stands" : "runs at " + speed) + " at " + x);
+        break;
+    case TriggerKind::DoorsOpen:
+        cause(line, "waits for the host's doors to open; they open only at a stand within a "
+                    "station's tolerance");
+        break;
+    case TriggerKind::DoorsClosed:
+        cause(line, driver_.doorsOpen ? "waits for the host to close the doors; they are open "
+                                        "until the station's dwell ends"
+                                      : "waits for a door closing, and the host's doors have "
+                                        "not opened since line " +
+                                            std::to_string(armedLine_));
+        break;
+    case TriggerKind::Time:
+    case TriggerKind::After:
+        cause(line, "waits for a time the drive's limit does not reach (now t=" +
+                        std::to_string(state_.time) + ")");
+        break;
+    case TriggerKind::Then:
+        break;
+    }
+
+    // The cab's door lamps: a side still lit counts as open for the plug-in,
+    // which then refuses power.
+    const int cars = std::max(0, std::min(spec_.cars, slot::kDoorLampsPerSide));
+    for (int side = 0; side < 2; ++side) {
+        std::string lit;
+        for (int car = 0; car < cars; ++car) {
+            if (panel_[slot::kFirstDoorLamp + side * slot::kDoorLampsPerSide + car] == 1) {
+                lit += (lit.empty() ? "" : ",") + std::to_string(car + 1);
+            }
+        }
+        if (lit.empty()) {
+            continue;
+        }
+        auto code = [](const char* what, const SideCode& c) {
+            return std::string(what) + " side code " + std::to_string(c.code) +
+                   (c.line != 0 ? " (line " + std::to_string(c.line) + ")"
+                                : " (as set up: no beacon changed it)");
+        };
+        std::string text = "door lamps of side " + std::to_string(side) + " still lit (cars " +
+                           lit + "): the plug-in counts those doors open and cuts power; " +
+                           code("open", openCode_) + ", " + code("close", closeCode_);
+        if (doorKeyLine_ != 0) {
+            text += "; door keys 10/11 (line " + std::to_string(doorKeyLine_) +
+                    ") have changed the codes since";
+        }
+        cause(closeCode_.line != 0 ? closeCode_.line : openCode_.line, text);
+    }
+
+    // The plug-in's handles against the driver's.
+    if (handles_.brake != driver_.brake || handles_.power != driver_.power) {
+        const int shown = panel_[slot::kStepIndicator] - 1;
+        cause(lastPowerLine_,
+              "the plug-in returns brake " + std::to_string(handles_.brake) + ", power " +
+                  std::to_string(handles_.power) + " against the driver's brake " +
+                  std::to_string(driver_.brake) + ", power " + std::to_string(driver_.power) +
+                  ": speed step " + (shown >= 0 ? std::to_string(shown) : "blank") + ", alarm " +
+                  (panel_[slot::kAlarmLamp] != 0 ? "on" : "off") + ", " +
+                  (panel_[slot::kAcknowledgeLamp] != 0 ? "acknowledged" : "not acknowledged") +
+                  (panel_[slot::kAlarmLamp] != 0 && speedUmps_ == 0 &&
+                           panel_[slot::kAcknowledgeLamp] == 0
+                       ? "; at a stand key 3 acknowledges the alarm"
+                       : ""));
+    } else if (speedUmps_ == 0 && driver_.power == 0 && !driver_.doorsOpen) {
+        cause(lastPowerLine_, "the driver's power is 0 (brake " + std::to_string(driver_.brake) +
+                                  "): nothing moves the train");
+    }
+
+    // A station the host has not served: run past, or a stand outside its
+    // tolerance.
+    {
+        for (size_t i = 0; i < scenario_.stations.size(); ++i) {
+            const Station& st = scenario_.stations[i];
+            const int64_t off = locationUm_ - st.position;
+            if (served_[i] || std::llabs(off) <= st.tolerance) {
+                continue;
+            }
+            if (off > kStationNearUm) {
+                cause(st.line, "the train ran past the station at " + metres(st.position) +
+                                   " m without a stand within its tolerance of " +
+                                   metres(st.tolerance) + " m: the host opened no doors there");
+                continue;
+            }
+            if (-off > kStationNearUm || speedUmps_ != 0) {
+                continue;
+            }
+            cause(st.line, "the train stands " +
+                               formatLocation(static_cast<double>(std::llabs(off)) / 1000000.0) +
+                               " m " + (off < 0 ? "short of" : "past") + " the station at " +
+                               metres(st.position) + " m, outside its tolerance of " +
+                               metres(st.tolerance) + " m: the host opens no doors");
+        }
+    }
+    for (const auto& s : stopAtBehind_) {
+        cause(s.first, s.second);
+    }
+    const size_t first = ignored_.size() > kIgnoredShown ? ignored_.size() - kIgnoredShown : 0;
+    for (size_t i = first; i < ignored_.size(); ++i) {
+        cause(ignored_[i].first, "refused: " + ignored_[i].second);
+    }
 }
 
 void Runner::crossTrack(int64_t from, int64_t to) {
@@ -459,13 +772,18 @@ void Runner::passBeacon(const TrackBeacon& beacon) {
     if (!beacon.hasDistance && ahead != nullptr) {
         b.distance = microToFloat(ahead->position - beacon.position);
     }
+    if (b.type == beaconType::kOpenSides) {
+        openCode_ = {b.optional, beacon.line};
+    } else if (b.type == beaconType::kCloseSides) {
+        closeCode_ = {b.optional, beacon.line};
+    } else if (b.type == beaconType::kRouteChange) {
+        routeChangePending_ = true;
+    }
     plugin_.setBeaconData(b);
     collectCall(beaconText(b),
                 "track: beacon at " + metres(beacon.position) + " m: " + beaconText(b));
 
-    constexpr int32_t kApproachBeacon = 100;
-    constexpr int32_t kStopAspect = 0;
-    if (b.type == kApproachBeacon && ahead != nullptr && b.signal == kStopAspect &&
+    if (b.type == beaconType::kSignalApproach && ahead != nullptr && b.signal == kStopAspect &&
         ahead->aspect == kStopAspect) {
         const bool known = std::any_of(protected_.begin(), protected_.end(),
                                        [&](const Protected& p) { return p.signal == aheadIndex; });
@@ -511,12 +829,15 @@ void Runner::serveStations() {
 void Runner::checkFrame() {
     const int32_t fullService = spec_.brakeNotches;
     if (handles_.brake < driver_.brake) {
-        violation("returned brake " + std::to_string(handles_.brake) +
-                  " is below the driver's notch " + std::to_string(driver_.brake));
+        breakProperty(Property::BrakeNotBelowDriver,
+                      "returned brake " + std::to_string(handles_.brake) +
+                          " is below the driver's notch " + std::to_string(driver_.brake));
     }
     if (panel_[slot::kAlarmLamp] != 0 && (handles_.brake < fullService || handles_.power != 0)) {
-        violation("alarm active but brake " + std::to_string(handles_.brake) + ", power " +
-                  std::to_string(handles_.power));
+        breakProperty(Property::AlarmHoldsTrain,
+                      "alarm lamp lit but brake " + std::to_string(handles_.brake) + ", power " +
+                          std::to_string(handles_.power) + " (full service " +
+                          std::to_string(fullService) + ")");
     }
     // The step indicator is drawn before the protection's per-frame update
     // and the Events of the frame, so a frame's handles answer to the step
@@ -524,19 +845,29 @@ void Runner::checkFrame() {
     const int shown = panel_[slot::kStepIndicator] > 0 ? panel_[slot::kStepIndicator] - 1 : -1;
     if (havePrevious_ && previousShownStep_ == 0 && shown == 0 && !previousAcknowledged_ &&
         (previousHandles_.brake < fullService || previousHandles_.power != 0)) {
-        violations_.push_back("t=" + std::to_string(previousTime_) + ": step 0 but brake " +
-                              std::to_string(previousHandles_.brake) + ", power " +
-                              std::to_string(previousHandles_.power));
-        recorder_.note("PROPERTY BROKEN: step 0 without full service brake and power cut");
+        const std::string values = "step 0 but brake " + std::to_string(previousHandles_.brake) +
+                                   ", power " + std::to_string(previousHandles_.power) +
+                                   " (full service " + std::to_string(fullService) + ")";
+        properties_.broken(Property::StopStepHoldsTrain, previousTime_, previousLocation_,
+                           previousSpeed_, values);
+        recorder_.note(std::string("PROPERTY BROKEN: ") +
+                       propertyName(Property::StopStepHoldsTrain) + ": " + values);
     }
     havePrevious_ = true;
     previousShownStep_ = shown;
     previousAcknowledged_ = panel_[slot::kAcknowledgeLamp] != 0;
     previousHandles_ = handles_;
     previousTime_ = state_.time;
+    previousLocation_ = state_.location;
+    previousSpeed_ = state_.speed;
     checkProtectedSignals(false);
+    properties_.frameChecked();
 }
 
+// A stop signal that a type-100 beacon announced: the train must come to a
+// stand short of it before it clears. In the acknowledged state the driver
+// may pass it at up to 31 km/h until the step rises to 3: that is the cab's
+// designed behaviour, logged, and no broken property.
 void Runner::checkProtectedSignals(bool final) {
     for (size_t i = 0; i < protected_.size();) {
         Protected& p = protected_[i];
@@ -545,14 +876,22 @@ void Runner::checkProtectedSignals(bool final) {
         if (s.aspect != 0) {
             done = true; // cleared: the train may go on
         } else if (locationUm_ > s.position) {
-            violation("passed the stop signal at " + metres(s.position) + " m");
+            if (panel_[slot::kAcknowledgeLamp] != 0 && state_.speed <= kAcknowledgedTopKmh) {
+                recorder_.note("track: passes the stop signal at " + metres(s.position) +
+                               " m in the acknowledged state at " + formatSpeed(state_.speed) +
+                               " km/h: designed (up to 31 km/h until the step rises to 3)");
+            } else {
+                breakProperty(Property::StopSignalHeld,
+                              "passed the stop signal at " + metres(s.position) + " m");
+            }
             done = true;
         } else if (speedUmps_ == 0) {
             p.stood = true;
         }
         if (!done && final && !p.stood) {
-            violation("the drive ended before the train stood short of the stop signal at " +
-                      metres(s.position) + " m");
+            breakProperty(Property::StopSignalHeld,
+                          "the drive ended before the train stood short of the stop signal at " +
+                              metres(s.position) + " m");
             done = true;
         }
         if (done) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "host/PluginLibrary.h"
+#include "host/scenario/ExpectCheck.h"
 #include "host/scenario/HostHooks.h"
+#include "host/scenario/PropertyCheck.h"
 #include "host/scenario/Recorder.h"
 #include "host/scenario/Scenario.h"
 #include "host/scenario/TrainModel.h"
@@ -27,8 +29,15 @@ class Runner {
     // returns false with "path:line: what happened".
     bool run(std::string* error);
 
-    // Broken closed-loop properties, one line each, in the order seen.
-    const std::vector<std::string>& violations() const { return violations_; }
+    // After a stalled drive: what held the train, one "path:line: ..." line
+    // per cause, the line being the scenario line that set the cause up.
+    const std::vector<std::string>& stallCauses() const { return stallCauses_; }
+    // Warnings only the run can find ("path:line: warning: ..."), in order.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    const PropertyCheck& properties() const { return properties_; }
+    const ExpectCheck& expectations() const { return expect_; }
+    bool drove() const { return scenario_.driveLine != 0; }
+    bool stalled() const { return stalled_; }
 
   private:
     struct Protected {
@@ -43,15 +52,19 @@ class Runner {
     bool drive(const Command& command, std::string* error);
     bool triggerDue(const Trigger& trigger) const;
     void armNextAction();
+    void jump(const Command& command);
+    void noteIgnored(const Command& command);
+    void diagnoseStall(const DriverAction& waiting);
+    std::string at(int line) const;
+    void warn(int line, const std::string& text);
     void crossTrack(int64_t from, int64_t to);
     void syncSignal(int64_t position);
     void passBeacon(const TrackBeacon& beacon);
     void serveStations();
     void checkFrame();
     void checkProtectedSignals(bool final);
-    void violation(const std::string& text);
+    void breakProperty(Property property, const std::string& values);
     void collectCall(const std::string& text, const std::string& logText);
-    std::string where() const;
 
     const Scenario& scenario_;
     PluginLibrary& plugin_;
@@ -79,10 +92,33 @@ class Runner {
     int32_t lastActionTime_ = 0;
     int closesAtArm_ = 0;
     int doorCloses_ = 0;
+    bool movedSinceArm_ = false;
+    int armedLine_ = 0; // line of the action before the one waited on
     bool stopGoalActive_ = false;
     bool stopBraking_ = false;
     int64_t stopGoalUm_ = 0;
     int32_t stopNotch_ = 0;
+
+    // A jump asked for between frames, carried out before the next frame.
+    bool jumpPending_ = false;
+    Command jump_;
+
+    // What the stall report needs to know of the run so far.
+    struct SideCode {
+        int32_t code = -1; // the plug-in's value at set-up
+        int line = 0;      // beacon or call that set it; 0: none since set-up
+    };
+    SideCode openCode_;
+    SideCode closeCode_;
+    int doorKeyLine_ = 0; // last press of door key 10 or 11
+    int lastPowerLine_ = 0;
+    bool routeChangePending_ = false;
+    std::vector<std::pair<int, std::string>> ignored_; // driver actions the plug-in refuses
+    std::vector<std::pair<int, std::string>> stopAtBehind_;
+    bool powerWarned_ = false;
+    bool stalled_ = false;
+    std::vector<std::string> stallCauses_;
+    std::vector<std::string> warnings_;
 
     // Stations.
     std::vector<bool> served_;
@@ -97,7 +133,10 @@ class Runner {
     bool previousAcknowledged_ = false;
     Handles previousHandles_{};
     int32_t previousTime_ = 0;
-    std::vector<std::string> violations_;
+    double previousLocation_ = 0.0;
+    float previousSpeed_ = 0.0f;
+    PropertyCheck properties_;
+    ExpectCheck expect_;
 };
 
 } // namespace lumorax::scenario

@@ -231,6 +231,7 @@ constexpr EntryName kEntryNames[] = {
     {"aspect", CommandKind::Aspect, -1},
     {"stopat", CommandKind::StopAt, -1},
     {"end", CommandKind::End, 0},
+    {"jump", CommandKind::Jump, -1},
 };
 
 const EntryName* findEntry(const std::string& word) {
@@ -409,6 +410,26 @@ bool parseCommand(LineParser& p, const Words& w, int line, Command* out) {
         }
         break;
     }
+    case CommandKind::Jump: {
+        if (!checkFields(p, name, w.fields, {"time", "mode"}) || !argumentCount(p, name, w, 1, 1) ||
+            !p.decimal(w.plain[1], "jump location", true, &c.position)) {
+            return false;
+        }
+        if (const Field* f = findField(w.fields, "time")) {
+            c.hasJumpTime = true;
+            if (!p.int32(f->value, "time", &c.jumpTime)) {
+                return false;
+            }
+        }
+        if (const Field* f = findField(w.fields, "mode")) {
+            int64_t v = 0;
+            if (!p.integer(f->value, "mode", -1, 1, &v)) {
+                return false;
+            }
+            c.value = static_cast<int32_t>(v);
+        }
+        break;
+    }
     default:
         break;
     }
@@ -443,6 +464,8 @@ bool parseDriverLine(LineParser& p, const std::vector<std::string>& tokens, int 
         next = 2;
         if (trigger == "stand") {
             t.kind = TriggerKind::Stand;
+        } else if (trigger == "stop") {
+            t.kind = TriggerKind::Stop;
         } else if (trigger == "doors-open") {
             t.kind = TriggerKind::DoorsOpen;
         } else if (trigger == "doors-closed") {
@@ -460,7 +483,7 @@ bool parseDriverLine(LineParser& p, const std::vector<std::string>& tokens, int 
             }
             t.value = m;
         } else {
-            return p.fail("at: expected time=<ms>, location=<m>, stand, doors-open or "
+            return p.fail("at: expected time=<ms>, location=<m>, stand, stop, doors-open or "
                           "doors-closed");
         }
     }
@@ -480,6 +503,59 @@ bool parseDriverLine(LineParser& p, const std::vector<std::string>& tokens, int 
     return true;
 }
 
+// "# expect t=MS: item=value ...", the comment as written from its '#'.
+bool parseExpectation(LineParser& p, const std::string& comment, int line, Expectation* out) {
+    const char* kUsage = "write '# expect t=MS: item=value ...' (brake=, power=, rev=, pSLOT=, "
+                         "sSLOT=)";
+    const size_t colon = comment.find(':');
+    const std::string prefix = "# expect t=";
+    if (colon == std::string::npos || comment.compare(0, prefix.size(), prefix) != 0) {
+        return p.fail(kUsage);
+    }
+    Expectation e;
+    e.line = line;
+    int64_t time = 0;
+    const std::string timeText = comment.substr(prefix.size(), colon - prefix.size());
+    if (!p.integer(timeText, "expect t", 0, INT32_MAX, &time)) {
+        return false;
+    }
+    e.time = static_cast<int32_t>(time);
+    for (const std::string& word : tokenize(comment.substr(colon + 1))) {
+        const size_t eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            return p.fail("expect: '" + word + "' is not item=value; " + kUsage);
+        }
+        ExpectItem item;
+        item.text = word.substr(0, eq);
+        if (item.text == "brake") {
+            item.kind = ExpectItem::Kind::Brake;
+        } else if (item.text == "power") {
+            item.kind = ExpectItem::Kind::Power;
+        } else if (item.text == "rev") {
+            item.kind = ExpectItem::Kind::Reverser;
+        } else if ((item.text[0] == 'p' || item.text[0] == 's') && item.text.size() > 1 &&
+                   item.text.find_first_not_of("0123456789", 1) == std::string::npos) {
+            item.kind = item.text[0] == 'p' ? ExpectItem::Kind::Panel : ExpectItem::Kind::Sound;
+            int64_t slot = 0;
+            if (!p.integer(item.text.substr(1), "expect slot", 0, kHostSlotCount - 1, &slot)) {
+                return false;
+            }
+            item.slot = static_cast<int>(slot);
+        } else {
+            return p.fail("expect: '" + item.text + "' is not brake, power, rev, pSLOT or sSLOT");
+        }
+        if (!p.int32(word.substr(eq + 1), item.text.c_str(), &item.value)) {
+            return false;
+        }
+        e.items.push_back(item);
+    }
+    if (e.items.empty()) {
+        return p.fail(std::string("expect: no item; ") + kUsage);
+    }
+    *out = e;
+    return true;
+}
+
 } // namespace
 
 bool parseScenario(const std::string& path, const std::string& text, Scenario* out,
@@ -496,11 +572,23 @@ bool parseScenario(const std::string& path, const std::string& text, Scenario* o
         if (!raw.empty() && raw.back() == '\r') {
             raw.pop_back();
         }
+        LineParser p(path, line, error);
         const size_t hash = raw.find('#');
         if (hash != std::string::npos) {
+            // Expectation lines are comments to the drive, checked on the
+            // frames they name; "# expect" followed by a line number is a
+            // test's note on a malformed file and stays a comment.
+            const std::string comment = raw.substr(hash);
+            const std::string mark = "# expect t";
+            if (comment.compare(0, mark.size(), mark) == 0) {
+                Expectation e;
+                if (!parseExpectation(p, comment, line, &e)) {
+                    return false;
+                }
+                s.expectations.push_back(e);
+            }
             raw.erase(hash);
         }
-        LineParser p(path, line, error);
         const std::vector<std::string> tokens = tokenize(raw);
         const Words w = classify(tokens, 0);
         if (w.plain.empty()) {
@@ -759,6 +847,10 @@ std::string describeCommand(const Command& c) {
     case CommandKind::StopAt:
         return name + " " + formatMicro(c.position, 0) +
                (c.value > 0 ? " notch=" + std::to_string(c.value) : std::string());
+    case CommandKind::Jump:
+        return name + " " + formatMicro(c.position, 0) +
+               (c.hasJumpTime ? " time=" + std::to_string(c.jumpTime) : std::string()) +
+               " mode=" + std::to_string(c.value);
     case CommandKind::SetBeaconData:
         return name + " type=" + std::to_string(c.value);
     default:

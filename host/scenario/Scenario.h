@@ -43,6 +43,7 @@ enum class CommandKind {
     Aspect, // a track signal changes its aspect
     StopAt, // the driver brakes to stop at a position
     End,    // marks the end of the driver's script
+    Jump,   // Initialize, then the train stands at another place and time
 };
 
 struct Command {
@@ -70,13 +71,18 @@ struct Command {
     Micro current = 0; // A
     int32_t count = 1; // frames
     int32_t every = 0; // ms between repeated frames
-    // Aspect and StopAt: the position on the track.
+    // Aspect, StopAt and Jump: the position on the track.
     Micro position = 0; // m
+    // Jump: the frame time after it; without one the clock runs on.
+    bool hasJumpTime = false;
+    int32_t jumpTime = 0; // ms
     // Drive: the longest the driver's script may take.
     int32_t limitMs = 0;
 };
 
-enum class TriggerKind { Time, Location, Stand, DoorsOpen, DoorsClosed, After, Then };
+// Stand fires as soon as the train stands, also before it has moved; Stop
+// waits for a stand that follows motion since the action before.
+enum class TriggerKind { Time, Location, Stand, Stop, DoorsOpen, DoorsClosed, After, Then };
 
 struct Trigger {
     TriggerKind kind = TriggerKind::Then;
@@ -119,6 +125,22 @@ struct TrainModelSpec {
     Micro emergencyDecel = 5000000; // km/h/s in the emergency position
 };
 
+// "# expect t=MS: brake=N power=N rev=N pSLOT=V sSLOT=V": what the frame
+// handed over at MS must show (handles returned, slots after the frame).
+struct ExpectItem {
+    enum class Kind { Brake, Power, Reverser, Panel, Sound };
+    Kind kind = Kind::Brake;
+    int slot = 0;
+    int32_t value = 0;
+    std::string text; // as written, "p122"
+};
+
+struct Expectation {
+    int line = 0;
+    int32_t time = 0; // ms
+    std::vector<ExpectItem> items;
+};
+
 struct Scenario {
     std::string path;
     VehicleSpec vehicle{8, 5, 1, 6, 6};
@@ -130,7 +152,8 @@ struct Scenario {
     std::vector<Station> stations;    // sorted by position
     std::vector<Command> script;
     std::vector<DriverAction> driver;
-    int driveLine = 0; // line of the drive command, 0 if none
+    std::vector<Expectation> expectations; // in file order
+    int driveLine = 0;                     // line of the drive command, 0 if none
 };
 
 // Reads a scenario. On a malformed line it returns false with

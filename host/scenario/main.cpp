@@ -1,23 +1,7 @@
 // lumorax_host: drives a built plug-in through a scenario file, the way the
 // simulator would, and writes the run's trace, cab log and HTML timeline.
-//
-//   lumorax_host [options] SCENARIO.scn...
-//     --plugin PATH     the plug-in library (default: this build's artifact)
-//     --out DIR         folder for NAME.trace, NAME.log, NAME.html (default: .)
-//     --time SECONDS    calendar time the plug-in's Initialize reads (default:
-//                       the scenario's clock line, else 1700000000)
-//     --quiet           do not print the cab log
-//     --check           closed-loop checks on every driven frame; exit 1 when
-//                       one breaks
-//     --expect FILE     compare the trace with FILE byte for byte
-//     --golden DIR      compare each scenario's trace with DIR/NAME.trace
-//     --update-golden [DIR]
-//                       rewrite DIR/NAME.trace for every DIR/*.scn (default:
-//                       the source tree's scenarios/golden)
-//
-// Exit status: 0 done, 1 a check or comparison failed, 2 a malformed scenario,
-// 3 the run could not be done (plug-in not loadable, driver's script stuck),
-// 64 bad command line.
+// The options and exit statuses are in kUsage below; every run ends with a
+// "result:" line that says whether the drive completed and the checks held.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +16,7 @@
 #include "host/scenario/Recorder.h"
 #include "host/scenario/Runner.h"
 #include "host/scenario/Scenario.h"
+#include "host/scenario/ScenarioWarnings.h"
 #include "host/scenario/Timeline.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +33,28 @@ constexpr int kExitUsage = 64;
 constexpr int64_t kDefaultCalendarSeconds = 1700000000; // 2023-11-14 22:13:20 UTC
 constexpr int kDiffLinesShown = 12;
 
+constexpr const char kUsage[] =
+    "usage: lumorax_host [options] SCENARIO.scn...\n"
+    "       lumorax_host [--plugin PATH] --update-golden [DIR]\n"
+    "options:\n"
+    "  --plugin PATH         the plug-in library (default: this build's artifact)\n"
+    "  --out DIR             folder for NAME.trace, NAME.log, NAME.html (default: .)\n"
+    "  --time SECONDS        calendar time for Initialize (default: the scenario's clock\n"
+    "                        line, else 1700000000)\n"
+    "  --quiet               do not print the cab log\n"
+    "  --check               check the protection's properties on every driven frame and\n"
+    "                        print a summary\n"
+    "  --no-warn             do not print warnings about the scenario\n"
+    "  --expect FILE         compare the trace with FILE byte for byte\n"
+    "  --golden DIR          compare each scenario's trace with DIR/NAME.trace\n"
+    "  --update-golden [DIR] rewrite DIR/NAME.trace for every DIR/*.scn (default: the\n"
+    "                        source tree's scenarios/golden)\n"
+    "  --help                print this text\n"
+    "A scenario's own '# expect t=MS: ...' lines are always checked.\n"
+    "exit status: 0 done and every check held, 1 a check broke (property, expect line or\n"
+    "trace comparison), 2 malformed scenario, 3 the run could not be done (plug-in not\n"
+    "loadable, the driver's script stalled), 64 bad command line\n";
+
 #ifndef LUMORAX_DEFAULT_PLUGIN
 #define LUMORAX_DEFAULT_PLUGIN ""
 #endif
@@ -62,6 +69,7 @@ struct Options {
     int64_t time = 0;
     bool quiet = false;
     bool check = false;
+    bool warn = true;
     std::string expect;
     std::string golden;
     bool update = false;
@@ -101,7 +109,7 @@ std::vector<std::string> lines(const std::string& text) {
 // Byte-for-byte comparison; on a difference, the first differing lines with
 // their numbers, expected and actual side by side.
 bool compareTrace(const std::string& expectedPath, const std::string& actual,
-                  const std::string& actualPath) {
+                  const std::string& actualPath, const std::string& hint) {
     std::string expected;
     if (!readFile(expectedPath, &expected)) {
         std::fprintf(gDiagnostics, "%s: cannot read the expected trace\n", expectedPath.c_str());
@@ -130,17 +138,13 @@ bool compareTrace(const std::string& expectedPath, const std::string& actual,
     if (shown == 0) {
         std::fprintf(gDiagnostics, "  (the lines match; the files differ in line endings)\n");
     }
-    std::fprintf(gDiagnostics,
-                 "if the change is intended, regenerate with: lumorax_host --update-golden\n");
+    std::fprintf(gDiagnostics, "if the change is intended, %s\n", hint.c_str());
     return false;
 }
 
 int usage(const char* message) {
-    std::fprintf(stderr, "lumorax_host: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: lumorax_host [--plugin PATH] [--out DIR] [--time SECONDS] [--quiet] "
-                 "[--check] [--expect FILE | --golden DIR] SCENARIO.scn...\n"
-                 "       lumorax_host [--plugin PATH] --update-golden [DIR]\n");
+    std::fprintf(stderr, "lumorax_host: %s\n%s", message, kUsage);
+    std::printf("result: bad command line: exit %d\n", kExitUsage);
     return kExitUsage;
 }
 
@@ -150,13 +154,31 @@ struct RunResult {
     std::string tracePath;
 };
 
+void printAll(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::fprintf(gDiagnostics, "%s\n", line.c_str());
+    }
+}
+
+// The run's last line: the drive's end, the checks' outcome, the status.
+int finishRun(const std::string& name, const std::string& drive, const std::string& checks,
+              int status) {
+    std::fflush(gDiagnostics);
+    std::printf("result: %s: %s, %s: exit %d\n", name.c_str(), drive.c_str(), checks.c_str(),
+                status);
+    std::fflush(stdout);
+    return status;
+}
+
 RunResult runOne(const Options& options, const std::string& path, MessageCapture& capture) {
     RunResult result;
+    const std::string name = fs::path(path).stem().string();
     Scenario scenario;
     std::string error;
     if (!loadScenario(path, &scenario, &error)) {
         std::fprintf(gDiagnostics, "%s\n", error.c_str());
-        result.status = kExitMalformed;
+        result.status =
+            finishRun(name, "not run (malformed scenario)", "no checks", kExitMalformed);
         return result;
     }
     const int64_t calendar = options.haveTime    ? options.time
@@ -169,19 +191,18 @@ RunResult runOne(const Options& options, const std::string& path, MessageCapture
     PluginLibrary plugin;
     if (!plugin.open(options.plugin, &error)) {
         std::fprintf(gDiagnostics, "lumorax_host: %s\n", error.c_str());
-        result.status = kExitRun;
+        result.status = finishRun(name, "not run (plug-in not loadable)", "no checks", kExitRun);
         return result;
     }
     if (!attachToPlugin(plugin, &error)) {
         std::fprintf(gDiagnostics, "lumorax_host: %s: the calendar time cannot be fixed\n",
                      error.c_str());
-        result.status = kExitRun;
+        result.status = finishRun(name, "not run (plug-in not attachable)", "no checks", kExitRun);
         return result;
     }
     capture.take(); // drop anything the library printed while loading
     const int readsBefore = calendarReads();
 
-    const std::string name = fs::path(path).stem().string();
     Recorder recorder(name, calendar, scenario.vehicle.brakeNotches);
     Runner runner(scenario, plugin, capture, recorder);
     const bool ran = runner.run(&error);
@@ -198,32 +219,68 @@ RunResult runOne(const Options& options, const std::string& path, MessageCapture
     const bool written = writeFile(result.tracePath, recorder.trace()) &&
                          (options.traceOnly || (writeFile(logPath, recorder.cabLog()) &&
                                                 writeFile(htmlPath, timelineHtml(recorder))));
-    if (!written) {
-        std::fprintf(gDiagnostics, "lumorax_host: cannot write the outputs into %s\n",
-                     options.out.c_str());
-        result.status = kExitRun;
-        return result;
-    }
     if (!options.quiet) {
         std::printf("== %s: cab log (calendar time %lld s for Initialize)\n", name.c_str(),
                     static_cast<long long>(calendar));
         std::fputs(recorder.cabLog().c_str(), stdout);
-        std::printf("trace:    %s\ncab log:  %s\ntimeline: %s\n", result.tracePath.c_str(),
-                    logPath.c_str(), htmlPath.c_str());
+        if (written) {
+            std::printf("trace:    %s\ncab log:  %s\ntimeline: %s\n", result.tracePath.c_str(),
+                        logPath.c_str(), htmlPath.c_str());
+        }
         std::fflush(stdout);
     }
-    if (options.check) {
-        for (const std::string& v : runner.violations()) {
-            std::fprintf(gDiagnostics, "%s: property broken: %s\n", path.c_str(), v.c_str());
-        }
-        if (!runner.violations().empty()) {
-            result.status = kExitFailed;
-        }
+    if (options.warn) {
+        printAll(scenarioWarnings(scenario));
+        printAll(runner.warnings());
     }
     if (!ran) {
         std::fprintf(gDiagnostics, "%s\n", error.c_str());
-        result.status = kExitRun;
+        printAll(runner.stallCauses());
     }
+
+    bool checked = false;
+    bool broken = false;
+    if (options.check) {
+        checked = true;
+        printAll(runner.properties().report());
+        broken = broken || !runner.properties().allHold();
+    }
+    if (runner.expectations().any()) {
+        checked = true;
+        printAll(runner.expectations().report());
+        broken = broken || !runner.expectations().allHold();
+    }
+    if (!written) {
+        std::fprintf(gDiagnostics, "lumorax_host: cannot write the outputs into %s\n",
+                     options.out.c_str());
+    } else if (!options.expect.empty()) {
+        checked = true;
+        broken = broken || !compareTrace(options.expect, result.trace, result.tracePath,
+                                         "copy " + result.tracePath + " over " + options.expect);
+    } else if (!options.golden.empty() && !options.update) {
+        checked = true;
+        const std::string expected = (fs::path(options.golden) / (name + ".trace")).string();
+        broken = broken ||
+                 !compareTrace(expected, result.trace, result.tracePath,
+                               "regenerate with: lumorax_host --update-golden " + options.golden);
+    }
+    if (options.update && written && ran) {
+        std::printf("golden trace written: %s\n", result.tracePath.c_str());
+    }
+
+    int status = kExitOk;
+    if (broken) {
+        status = kExitFailed; // also when the drive stalled: both are reported above
+    } else if (!ran || !written) {
+        status = kExitRun;
+    }
+    const std::string what = runner.drove() ? "drive" : "script";
+    const std::string drive =
+        !ran ? what + (runner.stalled() ? " stalled" : " stopped") : what + " completed";
+    const std::string checks = !checked ? "no checks asked"
+                               : broken ? "checks broken"
+                                        : "checks held";
+    result.status = finishRun(name, drive, checks, status);
     return result;
 }
 
@@ -257,6 +314,11 @@ int main(int argc, char** argv) {
                 options.haveTime = true;
                 options.time = t;
             }
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        } else if (arg == "--no-warn") {
+            options.warn = false;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--check") {
@@ -304,28 +366,21 @@ int main(int argc, char** argv) {
     std::string error;
     if (!capture.start(&error)) {
         std::fprintf(stderr, "lumorax_host: %s\n", error.c_str());
+        std::printf("result: not run (no message capture): exit %d\n", kExitRun);
         return kExitRun;
     }
     gDiagnostics = capture.diagnostics();
 
     int status = kExitOk;
+    int failed = 0;
     for (const std::string& path : options.scenarios) {
-        RunResult r = runOne(options, path, capture);
-        if (r.status == kExitOk && !options.expect.empty() &&
-            !compareTrace(options.expect, r.trace, r.tracePath)) {
-            r.status = kExitFailed;
-        }
-        if (r.status == kExitOk && !options.golden.empty() && !options.update) {
-            const std::string expected =
-                (fs::path(options.golden) / (fs::path(path).stem().string() + ".trace")).string();
-            if (!compareTrace(expected, r.trace, r.tracePath)) {
-                r.status = kExitFailed;
-            }
-        }
-        if (options.update && r.status == kExitOk) {
-            std::printf("golden trace written: %s\n", r.tracePath.c_str());
-        }
+        const RunResult r = runOne(options, path, capture);
         status = std::max(status, r.status);
+        failed += r.status != kExitOk ? 1 : 0;
+    }
+    if (options.scenarios.size() > 1) {
+        std::printf("result: %zu scenarios, %d failed: exit %d\n", options.scenarios.size(), failed,
+                    status);
     }
     std::fflush(gDiagnostics);
     return status;

@@ -1,14 +1,9 @@
-# Runs the scenario host on one scenario and checks the frames its trace
-# records against the scenario's own expectation lines:
+# Runs the scenario host on one scenario whose own expectation lines
 #
 #   # expect t=MS: brake=N power=N rev=N pSLOT=V sSLOT=V ...
 #
-# At every frame handed over at time MS, each named item must hold the given
-# value: the returned handles, or the panel (pSLOT) and sound (sSLOT) values
-# the host's arrays hold after that frame. The trace lists only the slots a
-# frame changed, so the values are carried from frame to frame here, from 0
-# in every slot before the first frame, as the host's arrays start.
-# Every expected time must occur in the trace, and the run must succeed.
+# name the handles and slot values given frames must show. The host checks
+# them itself; the run must pass and say that every line held.
 # Inputs: HOST, EMULATOR (empty for native builds), SCENARIO, OUT, WINDOWS.
 get_filename_component(name "${SCENARIO}" NAME_WE)
 set(dir "${OUT}/${name}")
@@ -28,90 +23,7 @@ execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out ER
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the run of ${SCENARIO} failed (exit ${status}):\n${out}${err}")
 endif()
-
-# The expectation lines, with their line numbers. Semicolons and brackets of
-# comments are neutralised so that the file splits into one list element per
-# line, empty lines included.
-file(READ "${SCENARIO}" content)
-string(REPLACE ";" "," content "${content}")
-string(REPLACE "[" "(" content "${content}")
-string(REPLACE "]" ")" content "${content}")
-string(REPLACE "\n" ";" content "${content}")
-set(number 0)
-set(times "")
-foreach(line IN LISTS content)
-  math(EXPR number "${number} + 1")
-  if(NOT line MATCHES "^# expect ")
-    continue()
-  endif()
-  if(NOT line MATCHES "^# expect t=([0-9]+): *([^#]*[^# ])")
-    message(FATAL_ERROR "${SCENARIO}:${number}: write '# expect t=MS: item=value ...'")
-  endif()
-  set(t "${CMAKE_MATCH_1}")
-  string(REGEX REPLACE " +" ";" items "${CMAKE_MATCH_2}")
-  foreach(item IN LISTS items)
-    if(NOT item MATCHES "^(brake|power|rev|p[0-9]+|s[0-9]+)=(-?[0-9]+)$")
-      message(FATAL_ERROR "${SCENARIO}:${number}: '${item}' is not brake=, power=, rev=, pSLOT= or sSLOT=")
-    endif()
-    list(APPEND expect_${t} "${number}|${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
-  endforeach()
-  list(APPEND times ${t})
-endforeach()
-if(NOT times)
-  message(FATAL_ERROR "${SCENARIO} states no '# expect t=MS: ...' line")
+if(NOT err MATCHES "expect: [1-9][0-9]* expect lines \\([0-9]+ items\\): all hold")
+  message(FATAL_ERROR "the host did not check the expectation lines of ${SCENARIO}:\n${out}${err}")
 endif()
-list(REMOVE_DUPLICATES times)
-
-# Walk the trace frame by frame, carrying the slot values.
-set(trace "${dir}/${name}.trace")
-file(STRINGS "${trace}" frames REGEX "^t=")
-set(failures "")
-foreach(frame IN LISTS frames)
-  if(NOT frame MATCHES "^t=(-?[0-9]+) ")
-    continue()
-  endif()
-  set(t "${CMAKE_MATCH_1}")
-  if(frame MATCHES "\\| brake=(-?[0-9]+) power=(-?[0-9]+) rev=(-?[0-9]+)")
-    set(v_brake "${CMAKE_MATCH_1}")
-    set(v_power "${CMAKE_MATCH_2}")
-    set(v_rev "${CMAKE_MATCH_3}")
-  endif()
-  foreach(array panel sound)
-    string(SUBSTRING ${array} 0 1 letter)
-    if(frame MATCHES "\\| ${array}:([ 0-9=-]+)")
-      string(STRIP "${CMAKE_MATCH_1}" changes)
-      string(REGEX REPLACE " +" ";" changes "${changes}")
-      foreach(change IN LISTS changes)
-        if(change MATCHES "^([0-9]+)=(-?[0-9]+)$")
-          set(v_${letter}${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-        endif()
-      endforeach()
-    endif()
-  endforeach()
-  if(NOT DEFINED expect_${t})
-    continue()
-  endif()
-  set(seen_${t} TRUE)
-  foreach(entry IN LISTS expect_${t})
-    string(REPLACE "|" ";" entry "${entry}")
-    list(GET entry 0 line)
-    list(GET entry 1 what)
-    list(GET entry 2 wanted)
-    set(actual 0)
-    if(DEFINED v_${what})
-      set(actual "${v_${what}}")
-    endif()
-    if(NOT actual EQUAL wanted)
-      string(APPEND failures "  ${SCENARIO}:${line}: t=${t}: ${what} expected ${wanted}, seen ${actual}\n")
-    endif()
-  endforeach()
-endforeach()
-foreach(t IN LISTS times)
-  if(NOT seen_${t})
-    string(APPEND failures "  no frame at t=${t} in ${trace}\n")
-  endif()
-endforeach()
-if(failures)
-  message(FATAL_ERROR "the trace departs from the expected frames:\n${failures}trace: ${trace}")
-endif()
-message(STATUS "every expected frame holds: ${trace}")
+message(STATUS "every expected frame holds: ${dir}/${name}.trace")

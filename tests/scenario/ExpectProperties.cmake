@@ -1,24 +1,45 @@
 # Runs the scenario host with --check on a scenario and a plug-in. With
-# EXPECT empty the run must pass; otherwise it must exit 1 and report each
-# text of the list EXPECT.
+# EXPECT empty the run must pass and say so; otherwise it must exit 1, name
+# each property of the list EXPECT exactly once in its summary line, and
+# print the first occurrence of each.
 # Inputs: HOST, PLUGIN, SCENARIO, EXPECT.
 execute_process(COMMAND ${HOST} --quiet --check --plugin ${PLUGIN}
     --out ${CMAKE_CURRENT_BINARY_DIR}/properties-out ${SCENARIO}
-  RESULT_VARIABLE status ERROR_VARIABLE err)
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT EXPECT)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "properties broken (exit ${status}):\n${err}")
+  if(NOT status EQUAL 0 OR NOT err MATCHES "check: [0-9]+ properties on [1-9][0-9]* frames: all hold")
+    message(FATAL_ERROR "properties broken (exit ${status}):\n${err}${out}")
   endif()
   message(STATUS "every property held")
   return()
 endif()
 if(NOT status EQUAL 1)
-  message(FATAL_ERROR "expected exit 1 for broken properties, got ${status}:\n${err}")
+  message(FATAL_ERROR "expected exit 1 for broken properties, got ${status}:\n${err}${out}")
 endif()
-foreach(text ${EXPECT})
-  string(FIND "${err}" "${text}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the check did not report '${text}':\n${err}")
+if(NOT err MATCHES "(^|\n)(check: [0-9]+ broken: [^\n]*)")
+  message(FATAL_ERROR "no summary line of broken properties:\n${err}")
+endif()
+set(summary "${CMAKE_MATCH_2}")
+list(LENGTH EXPECT wanted)
+if(NOT summary MATCHES "^check: ${wanted} broken: ")
+  message(FATAL_ERROR "expected ${wanted} broken properties in the summary:\n  ${summary}")
+endif()
+foreach(item ${EXPECT})
+  # PROPERTY=TEXT: the property in the summary, TEXT in its first occurrence.
+  string(REGEX MATCH "^[^=]+" property "${item}")
+  string(REGEX REPLACE "^[^=]+=" "" text "${item}")
+  string(REGEX MATCHALL "[ ,]${property} from t=" named "${summary}")
+  list(LENGTH named times)
+  if(NOT times EQUAL 1)
+    message(FATAL_ERROR "'${property}' is named ${times} times in the summary:\n  ${summary}")
+  endif()
+  string(FIND "${err}" "\n  ${property}: t=" at)
+  string(FIND "${err}" "${text}" at_text)
+  if(at LESS 0 OR at_text LESS 0)
+    message(FATAL_ERROR "the check did not show '${property}' breaking with '${text}':\n${err}")
   endif()
 endforeach()
-message(STATUS "every broken property reported")
+if(NOT out MATCHES "result: [^\n]*: drive completed, checks broken: exit 1")
+  message(FATAL_ERROR "the run's last line does not say the checks broke:\n${out}")
+endif()
+message(STATUS "every broken property reported once: ${summary}")

@@ -32,9 +32,9 @@ endif()
 if(NOT trace_c MATCHES "calendar time for Initialize: 1234567 s")
   message(FATAL_ERROR "--time 1234567 is not named in the trace header")
 endif()
-# Past the header, another calendar time draws other random car timings.
-string(REGEX REPLACE "^#[^\n]*\n#[^\n]*\n#[^\n]*\n" "" body_a "${trace_a}")
-string(REGEX REPLACE "^#[^\n]*\n#[^\n]*\n#[^\n]*\n" "" body_c "${trace_c}")
+# Past the header lines, another calendar time draws other random car timings.
+string(REGEX REPLACE "(^|\n)#[^\n]*" "" body_a "${trace_a}")
+string(REGEX REPLACE "(^|\n)#[^\n]*" "" body_c "${trace_c}")
 if(body_a STREQUAL body_c)
   message(FATAL_ERROR "another calendar time gave the same frames: the plug-in does not read the host's time")
 endif()

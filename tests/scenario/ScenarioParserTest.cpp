@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"at location=12.5 press 3", TriggerKind::Location, 12500000, CommandKind::Press,
                    3},
         DriverCase{"at stand end", TriggerKind::Stand, 0, CommandKind::End, 0},
+        DriverCase{"at stop press 3", TriggerKind::Stop, 0, CommandKind::Press, 3},
+        DriverCase{"at time=5 jump 1200 time=60000 mode=1", TriggerKind::Time, 5, CommandKind::Jump,
+                   1},
         DriverCase{"at doors-open KeyDown 9", TriggerKind::DoorsOpen, 0, CommandKind::KeyDown, 9},
         DriverCase{"at doors-closed SetBrake 0", TriggerKind::DoorsClosed, 0, CommandKind::SetBrake,
                    0},
@@ -85,12 +88,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScenarioDriverLine, TriggerMustFollowAtAndActionFieldsStayWithTheAction) {
     // A time= after the action is the action's (unknown) field, not a trigger.
-    EXPECT_EQ(parseError("drive\nat SetPower 3 time=5\n"),
-              "t.scn:2: at: expected time=<ms>, location=<m>, stand, doors-open or doors-closed");
+    EXPECT_EQ(
+        parseError("drive\nat SetPower 3 time=5\n"),
+        "t.scn:2: at: expected time=<ms>, location=<m>, stand, stop, doors-open or doors-closed");
     const Scenario s = parseOk("drive\nat location=5 SetBeaconData type=108 optional=3\n");
     ASSERT_EQ(s.driver.size(), 1u);
     EXPECT_EQ(s.driver[0].command.beaconOptional, 3);
     EXPECT_FALSE(s.driver[0].command.hasBeaconSignal);
+}
+
+TEST(ScenarioExpect, ReadsFrameExpectationsAndRefusesMalformedOnes) {
+    const Scenario s = parseOk("Elapse time=100\n"
+                               "# expect t=100: brake=8 power=0 rev=-1 p122=1 s31=-10000\n"
+                               "# expect 3: a note on a malformed file stays a comment\n");
+    ASSERT_EQ(s.expectations.size(), 1u);
+    const Expectation& e = s.expectations[0];
+    EXPECT_EQ(e.line, 2);
+    EXPECT_EQ(e.time, 100);
+    ASSERT_EQ(e.items.size(), 5u);
+    EXPECT_EQ(e.items[2].kind, ExpectItem::Kind::Reverser);
+    EXPECT_EQ(e.items[2].value, -1);
+    EXPECT_EQ(e.items[3].kind, ExpectItem::Kind::Panel);
+    EXPECT_EQ(e.items[3].slot, 122);
+    EXPECT_EQ(e.items[4].kind, ExpectItem::Kind::Sound);
+    EXPECT_EQ(e.items[4].value, -10000);
+
+    struct Bad {
+        const char* line;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {"# expect t=100 brake=8", "t.scn:1: write '# expect t=MS: item=value ...' (brake=, "
+                                   "power=, rev=, pSLOT=, sSLOT=)"},
+        {"# expect t=100: speed=8", "t.scn:1: expect: 'speed' is not brake, power, rev, pSLOT "
+                                    "or sSLOT"},
+        {"# expect t=100: p256=1", "t.scn:1: expect slot: 256 is out of range 0..255"},
+        {"# expect t=100:", "t.scn:1: expect: no item; write '# expect t=MS: item=value ...' "
+                            "(brake=, power=, rev=, pSLOT=, sSLOT=)"},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_EQ(parseError(std::string(b.line) + "\nLoad\n"), b.error) << b.line;
+    }
 }
 
 TEST(ScenarioTrack, SortsSignalsBeaconsAndStationsByPosition) {

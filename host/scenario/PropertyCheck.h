@@ -1,0 +1,49 @@
+// The closed-loop properties of the protection, as the drive mode checks
+// them on every driven frame: what broke, where it first broke and how often,
+// and the summary a run prints whether they hold or not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumorax::scenario {
+
+enum class Property {
+    BrakeNotBelowDriver, // the returned brake is never below the driver's notch
+    AlarmHoldsTrain,     // alarm lamp lit: full service brake or more, power 0
+    StopStepHoldsTrain,  // step 0 shown and not acknowledged: the same
+    StopSignalHeld,      // a stop signal announced by a type-100 beacon is not passed at stop
+};
+constexpr int kPropertyCount = 4;
+
+const char* propertyName(Property property);
+
+class PropertyCheck {
+  public:
+    // Called by the runner once per driven frame, after the frame's checks.
+    void frameChecked() { ++frames_; }
+    // One frame (or one event) that breaks `property`; `values` names what
+    // broke it.
+    void broken(Property property, int32_t timeMs, double locationM, float speedKmh,
+                const std::string& values);
+
+    bool allHold() const;
+    int frames() const { return frames_; }
+
+    // The summary line first, then for each broken property its first
+    // occurrences and how many more there were.
+    std::vector<std::string> report() const;
+
+  private:
+    static constexpr size_t kShown = 3; // occurrences printed per property
+    struct Record {
+        int count = 0;
+        int32_t firstTime = 0;
+        std::vector<std::string> first;
+    };
+    Record records_[kPropertyCount];
+    int frames_ = 0;
+};
+
+} // namespace lumorax::scenario
