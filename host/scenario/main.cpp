@@ -197,7 +197,7 @@ RunResult runOne(const Options& options, const std::string& path, MessageCapture
     result.trace = recorder.trace();
     const bool written = writeFile(result.tracePath, recorder.trace()) &&
                          (options.traceOnly || (writeFile(logPath, recorder.cabLog()) &&
-                                                writeFile(htmlPath, timelineHtml(recorder))));
+                                                writeFile(htmlPath, timelineHtml(recorder, &scenario))));
     if (!written) {
         std::fprintf(gDiagnostics, "lumorax_host: cannot write the outputs into %s\n",
                      options.out.c_str());
