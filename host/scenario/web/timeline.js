@@ -522,6 +522,22 @@
     hostDoors: "host's doors open",
   };
 
+  // Where each state row comes from.
+  var ROW_TIPS = {
+    alarm: "panel 122, " + slotName("panel", P.alarm) + ": lit",
+    acknowledged: "panel 125, " + slotName("panel", P.acknowledged) + ": lit",
+    holdBrake: "the returned brake command above the driver's brake notch",
+    cutPower: "the returned power command below the driver's power notch",
+    pattern: "panel 128, " + slotName("panel", P.pattern) + ": blinking (9 and 10)",
+    beaconLamp: "panel 127, " + slotName("panel", P.beaconLamp) + ": lit or blinking",
+    forcedStop: "from the first type-104 beacon on: the railway's own table gives step 0 unless the speed-limit mode or the pattern mismatch decides",
+    side0: "a door lamp of side 0 lit (panel 188 to 193, value 1)",
+    side1: "a door lamp of side 1 lit (panel 194 to 201, value 1)",
+    pilot: "panel 106, " + slotName("panel", P.pilot) + ": lit",
+    doorSound: "sound 232, " + slotName("sound", S.doorOpen) + ": looping",
+    hostDoors: "the host's doors, from DoorOpen to DoorClose",
+  };
+
   var shownFrame = -1;
   function show(f) {
     if (f === null || f === undefined || f < 0 || f >= N || f === shownFrame) {
@@ -655,6 +671,13 @@
           },
         ],
         drawClear: def.under ? [def.under] : [],
+        // Marks follow every redraw: a new scale or size is in force only then.
+        draw: [
+          function (u) {
+            fixRowLabels(u);
+            placeMarks(u);
+          },
+        ],
         setCursor: [
           function (u) {
             if (u.cursor.idx !== null && u.cursor.idx !== undefined) {
@@ -677,7 +700,6 @@
               }
             });
             syncing = false;
-            placeAllMarks();
           },
         ],
       },
@@ -689,6 +711,7 @@
       def.rows.forEach(function (r) {
         var label = el("div", "lx-rowlabel", STATE_WORDS[r]);
         label.setAttribute("data-row", r);
+        label.title = ROW_TIPS[r];
         box.appendChild(label);
       });
     }
@@ -764,16 +787,10 @@
       }
       m.node.style.left = x + "px";
       if (row < 0) {
-        // No free row: the glyph alone, in the row that ends first.
-        var lowest = 0;
-        for (var r2 = 1; r2 < rows; r2++) {
-          if (ends[r2] < ends[lowest]) {
-            lowest = r2;
-          }
-        }
-        m.node.style.top = top0 + lowest * MARK_ROW_PX + "px";
+        // No free row for the label: the glyph alone, in the row below the
+        // labelled ones, where crowded marks share the line.
+        m.node.style.top = top0 + rows * MARK_ROW_PX + "px";
         m.label.classList.add("hidden");
-        ends[lowest] = Math.max(ends[lowest], x + 6);
         return;
       }
       m.node.style.top = top0 + row * MARK_ROW_PX + "px";
@@ -781,9 +798,7 @@
       m.label.style.left = before ? -7 - w + "px" : "7px";
     });
   }
-  function placeAllMarks() {
-    charts.forEach(placeMarks);
-  }
+
 
   function chartWidth() {
     return Math.max(MIN_CHART_PX, lanesBox.clientWidth || main.clientWidth || MIN_CHART_PX);
@@ -804,7 +819,6 @@
     });
     syncing = false;
     range = [min, max];
-    placeAllMarks();
   }
   function current() {
     return range || [fullMin, fullMax];
@@ -855,7 +869,7 @@
       {
         id: "track",
         title: "Track: signals, beacons, stations and stops",
-        height: 104,
+        height: 122,
         yScale: { range: [0, 1] },
         axes: [xAxis("top"), yAxis("", none)],
         series: [],
@@ -906,7 +920,7 @@
       {
         id: "protection-states",
         title: "",
-        height: 7 * 16 + 6,
+        height: 7 * 18 + 20,
         yScale: { range: [0, 1] },
         axes: [hiddenXAxis(), yAxis("", none)],
         series: [],
@@ -947,7 +961,7 @@
       {
         id: "doors",
         title: "Doors: lamps of each side, pilot lamp, sounds, the host's doors",
-        height: 5 * 16 + 6 + 34 + 28,
+        height: 5 * 18 + 20 + 50 + 28,
         yScale: { range: [0, 1] },
         axes: [xAxis("bottom"), yAxis("", none)],
         series: [],
@@ -955,7 +969,8 @@
           return [];
         },
         rows: ["side0", "side1", "pilot", "doorSound", "hostDoors"],
-        under: drawBandsBelow(["side0", "side1", "pilot", "doorSound", "hostDoors"], 34),
+        under: drawBandsBelow(["side0", "side1", "pilot", "doorSound", "hostDoors"], 50),
+        bandTop: 50,
         marks: marks.doors,
         markRows: 2,
         markTop: 6,
@@ -988,7 +1003,7 @@
       if (!def || !def.rows) {
         return;
       }
-      var pad = def.id === "doors" ? 34 : 0;
+      var pad = def.bandTop || 0;
       var box = u.root.parentNode;
       var top = u.over.getBoundingClientRect().top - box.getBoundingClientRect().top + pad;
       var h = (u.over.clientHeight - pad) / def.rows.length;
@@ -1015,8 +1030,6 @@
       charts.forEach(function (c) {
         c.setSize({ width: w, height: c.height });
       });
-      charts.forEach(fixRowLabels);
-      placeAllMarks();
     }, 50);
   });
 
@@ -1043,6 +1056,14 @@
     xOf: xOf,
     shownFrame: function () {
       return shownFrame;
+    },
+    range: function () {
+      return current().slice();
+    },
+    laneRanges: function () {
+      return charts.map(function (c) {
+        return [c.scales.x.min, c.scales.x.max];
+      });
     },
   };
   window.lumoraxTimeline.scriptMs = performance.now() - started;
