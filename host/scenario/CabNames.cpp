@@ -28,6 +28,45 @@ std::string table(int32_t count, NameOf name) {
     return out + "}";
 }
 
+// The names of the uses of slots with more than one, by what writes them:
+// {"152":{"beacon":"...","door":"...",...},...}. The page names a change by
+// the calls made before its frame.
+struct CauseName {
+    uint32_t cause;
+    const char* word;
+};
+constexpr CauseName kCauses[] = {
+    {cab::kBySetUp, "setUp"},   {cab::kByInitialize, "initialize"},
+    {cab::kByFrame, "frame"},   {cab::kByKey, "key"},
+    {cab::kByDoor, "door"},     {cab::kByBeacon, "beacon"},
+    {cab::kByHandle, "handle"},
+};
+constexpr int32_t kMaxUses = 8;
+
+using UsesOf = int32_t (*)(int32_t, const cab::SlotUse**, int32_t);
+using NameFor = const char* (*)(int32_t, uint32_t);
+
+std::string sharedUses(UsesOf uses, NameFor nameFor) {
+    std::string out = "{";
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        const cab::SlotUse* found[kMaxUses];
+        if (uses(slot, found, kMaxUses) < 2) {
+            continue;
+        }
+        std::string byCause;
+        for (const CauseName& c : kCauses) {
+            const char* name = nameFor(slot, c.cause);
+            if (name != nullptr) {
+                byCause +=
+                    (byCause.empty() ? "" : ",") + jsonString(c.word) + ":" + jsonString(name);
+            }
+        }
+        out +=
+            (out.size() > 1 ? "," : "") + jsonString(std::to_string(slot)) + ":{" + byCause + "}";
+    }
+    return out + "}";
+}
+
 const char* normalKey(int32_t key) {
     return cab::keyName(cab::kScreenNormal, key);
 }
@@ -66,7 +105,9 @@ std::string cabNamesJson() {
            ",\"keys\":{\"0\":" + table(kKeys, normalKey) + ",\"1\":" + table(kKeys, menuKey) +
            ",\"2\":" + table(kKeys, doorScreenKey) +
            "},\"hostKeys\":" + table(kKeys, cab::hostKeyName) +
-           ",\"beacons\":" + table(kLastBeaconType + 1, cab::beaconTypeName) + "}";
+           ",\"beacons\":" + table(kLastBeaconType + 1, cab::beaconTypeName) +
+           ",\"panelUses\":" + sharedUses(cab::panelSlotUses, cab::panelSlotNameFor) +
+           ",\"soundUses\":" + sharedUses(cab::soundSlotUses, cab::soundSlotNameFor) + "}";
 }
 
 } // namespace lumorax::scenario

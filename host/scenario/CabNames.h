@@ -1,7 +1,9 @@
 // The cab interface's names for the timeline page: panel and sound slots,
 // keys per screen, the host's key names and beacon types, as one JSON object
 // that the page's scripts read ({"panel":{"122":"..."},"sound":{...},
-// "keys":{"0":{...},"1":{...},"2":{...}},"hostKeys":{...},"beacons":{...}}).
+// "keys":{"0":{...},"1":{...},"2":{...}},"hostKeys":{...},"beacons":{...},
+// "panelUses":{"152":{"beacon":...,"door":...}},"soundUses":{...}}), the last
+// two naming each use of a slot that has several by what writes it.
 #pragma once
 
 #include <string>

@@ -69,9 +69,10 @@ function readTrace(file) {
     const parts = line.split(" | ");
     const head = /^t=(-?\d+) x=(\S+) v=(\S+) i=(\S+)$/.exec(parts[0]);
     assert.ok(head, "trace line: " + line.slice(0, 80));
-    const f = { t: Number(head[1]), x: head[2], v: head[3] };
+    const f = { t: Number(head[1]), x: head[2], v: head[3], calls: [], changed: [] };
     for (const part of parts.slice(1)) {
       if (part.startsWith("before: ")) {
+        f.calls = [...part.matchAll(/\b([A-Z][A-Za-z]+)\(/g)].map((m) => m[1]);
         for (const m of part.matchAll(/\b(SetBrake|SetPower)\((-?\d+)\)/g)) {
           if (m[1] === "SetBrake") {
             driverBrake = Number(m[2]);
@@ -88,6 +89,9 @@ function readTrace(file) {
         const target = part.startsWith("panel") ? panel : sound;
         for (const m of part.slice(7).matchAll(/(\d+)=(-?\d+)/g)) {
           target[Number(m[1])] = Number(m[2]);
+          if (target === panel) {
+            f.changed.push(Number(m[1]));
+          }
         }
       }
     }
@@ -437,6 +441,25 @@ async function main() {
       });
       if (p.name === "demo") {
         await check("demo: series colours distinct and readable, dashed lines dashed in the legend", () => expectSeriesColours(page));
+        await check("demo: a slot with several uses is named for the one that wrote it", async () => {
+          const uses = await page.evaluate(() => JSON.parse(document.getElementById("lx-data").textContent).names.panelUses["152"]);
+          const causeOf = { SetBeaconData: "beacon", DoorOpen: "door", DoorClose: "door", KeyDown: "key", KeyUp: "key" };
+          const seen = new Set();
+          for (let f = 0; f < trace.length; f++) {
+            if (!trace[f].changed.includes(152)) {
+              continue;
+            }
+            const cause = ["beacon", "door", "key"].find((c) => trace[f].calls.some((n) => causeOf[n] === c));
+            if (!cause || seen.has(cause)) {
+              continue;
+            }
+            seen.add(cause);
+            const shown = await pointAt(page, f);
+            const titles = shown.cab.filter((e) => e.array === "panel" && e.slot === 152).map((e) => e.title);
+            assert.ok(titles.length > 0 && titles.every((t) => t.startsWith("panel 152 \u00b7 " + uses[cause] + " ")), "t=" + trace[f].t + " by " + cause + ": " + titles.join(" | "));
+          }
+          assert.deepEqual([...seen].sort(), ["beacon", "door", "key"], "the demo writes panel 152 by a beacon, a door opening and a key");
+        });
         await check("demo: zoom and pan keep the lanes on one axis", async () => {
           await page.click("#lx-reset");
           const spans = async () =>

@@ -455,10 +455,11 @@
   function drawCab(container, panel, sound, names, soundWritten) {
     var cars = Math.max(0, valueOf(panel, CAR_COUNT));
     var view = container.__lumoraxCab;
-    if (!view || view.cars !== cars || view.names !== names || !container.firstChild) {
+    if (!view || view.cars !== cars || !container.firstChild) {
       view = build(container, cars, names);
       container.__lumoraxCab = view;
     }
+    view.names = names;
     view.written = soundWritten || null;
     for (var i = 0; i < view.items.length; i++) {
       var item = view.items[i];

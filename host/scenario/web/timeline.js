@@ -190,6 +190,66 @@
     }
   })();
 
+  // Slots with more than one use are named for the use that wrote them last:
+  // the cause is read from the calls made before the frame of the write.
+  var CAUSE_OF_CALL = {
+    SetBeaconData: "beacon",
+    DoorOpen: "door",
+    DoorClose: "door",
+    KeyDown: "key",
+    KeyUp: "key",
+    SetPower: "handle",
+    SetBrake: "handle",
+    SetVehicleSpec: "setUp",
+    Initialize: "initialize",
+  };
+  var CAUSE_ORDER = ["beacon", "door", "key", "handle", "setUp", "initialize"];
+  var callCauses = {}; // frame: [cause...]
+  D.calls.forEach(function (c) {
+    var cause = CAUSE_OF_CALL[c[1]];
+    if (cause) {
+      (callCauses[c[0]] = callCauses[c[0]] || []).push(cause);
+    }
+  });
+  function causeAt(f, uses) {
+    var causes = callCauses[f] || [];
+    for (var i = 0; i < CAUSE_ORDER.length; i++) {
+      if (causes.indexOf(CAUSE_ORDER[i]) >= 0 && uses[CAUSE_ORDER[i]]) {
+        return CAUSE_ORDER[i];
+      }
+    }
+    return uses.frame ? "frame" : null;
+  }
+  var lastWriter = { panel: {}, sound: {} }; // slot: [[frame, name]...] in frame order
+  [["panel", D.panel, names.panelUses || {}], ["sound", D.sound, names.soundUses || {}]].forEach(function (a) {
+    for (var k = 0; k < a[1].length; k += 3) {
+      var slot = a[1][k + 1];
+      var uses = a[2][slot];
+      if (uses) {
+        var cause = causeAt(a[1][k], uses);
+        if (cause) {
+          (lastWriter[a[0]][slot] = lastWriter[a[0]][slot] || []).push([a[1][k], uses[cause]]);
+        }
+      }
+    }
+  });
+  // The names table at frame f: shared slots named for their last writer.
+  function namesAt(f) {
+    var out = { panel: Object.assign({}, names.panel), sound: Object.assign({}, names.sound) };
+    ["panel", "sound"].forEach(function (array) {
+      Object.keys(lastWriter[array]).forEach(function (slot) {
+        var list = lastWriter[array][slot];
+        for (var i = list.length - 1; i >= 0; i--) {
+          if (list[i][0] <= f) {
+            out[array][slot] = list[i][1];
+            break;
+          }
+        }
+      });
+    });
+    return out;
+  }
+
   // --- Text ---------------------------------------------------------------
   function clock(ms) {
     var neg = ms < 0;
@@ -565,11 +625,12 @@
     cabHead.textContent = "Cab after the frame at " + clock(F.t[f]) + " (frame " + (f + 1) + " of " + N + ")";
     cabHead.setAttribute("data-frame", String(f));
     var slots = slotsAt(f);
+    var frameNames = namesAt(f);
     var written = new Array(SLOTS);
     for (var k = 0; k < SLOTS; k++) {
       written[k] = soundFirstWrite[k] <= f;
     }
-    window.drawCab(cab, slots.panel, slots.sound, names, written);
+    window.drawCab(cab, slots.panel, slots.sound, frameNames, written);
   }
 
   // --- Lanes ------------------------------------------------------------------
