@@ -290,6 +290,12 @@
     var n = names.beacons && names.beacons[type];
     return "beacon " + type + (n ? " " + n : "");
   }
+  // A message box's text, short enough for a label.
+  var LABEL_CHARS = 18;
+  function shortText(text) {
+    var t = String(text);
+    return t.length > LABEL_CHARS ? t.slice(0, LABEL_CHARS - 1) + "\u2026" : t;
+  }
   function where(f) {
     return clock(F.t[f]) + ", " + numText(F.x[f], 1) + " m";
   }
@@ -342,13 +348,15 @@
         marks.track.push([
           f,
           "beacon",
-          type + (a[3] !== "0" ? " (" + a[3] + ")" : ""),
+          type + (names.beacons[type] ? " " + names.beacons[type] : "") + (a[3] !== "0" ? " (" + a[3] + ")" : ""),
           beaconText(type) + "\ntype " + a[0] + ", optional " + a[3] + ", signal aspect " + a[1] + ", " + a[2] + " m to the signal\n" + before,
         ]);
       } else if (name === "KeyDown") {
         var key = Number(a[0]);
         var scr = f > 0 ? screenAt[f - 1] : 0;
-        marks.driver.push([f, "key", "key " + key + (names.hostKeys[key] ? " " + names.hostKeys[key] : ""), keyText(key, scr) + "\npressed " + before]);
+        var use = names.keys[scr] && names.keys[scr][key];
+        var label = (names.hostKeys[key] || "key " + key) + (use ? " " + use : "");
+        marks.driver.push([f, "key", label, keyText(key, scr) + "\npressed " + before]);
       } else if (name === "SetReverser" || name === "HornBlow") {
         marks.driver.push([f, "call", name === "HornBlow" ? "horn" : "reverser " + a[0], name + "(" + a[0] + ")\n" + before]);
       } else if (name === "DoorOpen" || name === "DoorClose") {
@@ -357,11 +365,11 @@
         marks.driver.push([f, "call", name === "Initialize" ? "Initialize" : "vehicle", name + "(" + a.join(", ") + ")\n" + before]);
       }
       c[4].forEach(function (m) {
-        marks.protection.push([f, "message", "message", "message box shown: " + m + "\nby " + name + ", " + before]);
+        marks.protection.push([f, "message", shortText(m), "message box shown: " + m + "\nby " + name + ", " + before]);
       });
     });
     D.messages.forEach(function (m) {
-      marks.protection.push([m[0], "message", "message", "message box shown: " + m[1] + "\nduring the frame at " + where(m[0])]);
+      marks.protection.push([m[0], "message", shortText(m[1]), "message box shown: " + m[1] + "\nduring the frame at " + where(m[0])]);
     });
     chimes.forEach(function (c) {
       marks.doors.push([c[0], "chime", c[1] === S.approachChime ? "approach chime" : "chime", slotName("sound", c[1]) + ": played once\nat " + where(c[0])]);
@@ -963,11 +971,12 @@
       {
         id: "protection",
         title: "Protection: speed step and what the plug-in did",
-        height: 110,
-        yScale: { range: [-1.3, 5.6] },
+        height: 150,
+        // The top of the lane holds the marks, above the highest step.
+        yScale: { range: [-1.3, 12] },
         axes: [hiddenXAxis(), yAxis("step", function (u, splits) {
           return splits.map(function (v) {
-            return v === -1 ? "blank" : v >= 0 && v === Math.round(v) ? String(v) : "";
+            return v === -1 ? "blank" : v >= 0 && v <= 5 && v === Math.round(v) ? String(v) : "";
           });
         })],
         series: [{ label: "speed step", stroke: COLOURS.step, width: 2, paths: stepped }],
@@ -994,15 +1003,18 @@
       {
         id: "driver",
         title: "Driver: notches asked and commanded, keys",
-        height: 170,
+        height: 200,
+        // The top of the lane holds the marks, above the highest notch.
         yScale: {
           range: function (u, min, max) {
-            return [Math.min(0, min) - 0.5, Math.max(D.brakeNotches + 1, max) + 3.5];
+            var lo = Math.min(0, min) - 0.5;
+            var hi = Math.max(D.brakeNotches + 1, max) + 0.5;
+            return [lo, hi + 0.55 * (hi - lo)];
           },
         },
         axes: [hiddenXAxis(), yAxis("notch", function (u, splits) {
           return splits.map(function (v) {
-            return v === Math.round(v) && v >= 0 && v <= Math.max(D.brakeNotches + 1, 9) ? String(v) : "";
+            return v === Math.round(v) && v >= 0 && v <= D.brakeNotches + 1 ? String(v) : "";
           });
         })],
         // The driver's dashed lines come last, so they are drawn over the commands.
