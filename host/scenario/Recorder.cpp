@@ -265,16 +265,6 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
     moving_ = moving;
     ++frames_;
 
-    Sample sample;
-    sample.time = state.time;
-    sample.speed = state.speed;
-    sample.step = panel[slot::kStepIndicator] > 0 ? panel[slot::kStepIndicator] - 1 : -1;
-    sample.handles = handles;
-    sample.driver = driver;
-    sample.alarm = panel[slot::kAlarmLamp] != 0;
-    sample.previousStation = panel[slot::kPreviousStation];
-    sample.nextStation = panel[slot::kNextStation];
-    samples_.push_back(sample);
     recordTimelineFrame(state, handles, panel, sound, shown, driver);
 }
 

@@ -54,17 +54,6 @@ struct DriverView {
     bool doorsOpen = false; // the host's doors
 };
 
-struct Sample {
-    int32_t time;
-    float speed;
-    int step; // -1 while the indicator is blank
-    Handles handles;
-    DriverView driver;
-    bool alarm;
-    int32_t previousStation;
-    int32_t nextStation;
-};
-
 // The timeline's record of a run, kept apart from the trace and the cab log:
 // every frame's state and handles, the slot changes, and the host's calls.
 struct TimelineFrame {
@@ -121,7 +110,6 @@ class Recorder {
 
     const std::string& trace() const { return trace_; }
     const std::string& cabLog() const { return log_; }
-    const std::vector<Sample>& samples() const { return samples_; }
     int32_t brakeNotches() const { return brakeNotches_; }
     const std::string& name() const { return name_; }
     const TimelineRecord& timeline() const { return timeline_; }
@@ -142,7 +130,6 @@ class Recorder {
     std::string trace_;
     std::string log_;
     std::vector<std::string> pendingCalls_;
-    std::vector<Sample> samples_;
     int32_t panel_[kHostSlotCount] = {};
     int32_t sound_[kHostSlotCount] = {};
     // Where the log stands: the latest frame's state.
