@@ -682,30 +682,43 @@
     };
   }
 
+  // Runs draw(ctx) with the canvas clipped to the plot area.
+  function clipped(u, draw) {
+    var ctx = u.ctx;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(u.bbox.left, u.bbox.top, u.bbox.width, u.bbox.height);
+    ctx.clip();
+    draw(ctx);
+    ctx.restore();
+  }
+
   // Bands in rows, drawn under the lane's series.
   function drawBands(rows) {
     return function (u) {
-      var ctx = u.ctx;
-      var top = u.bbox.top;
-      var h = u.bbox.height / rows.length;
-      rows.forEach(function (r, i) {
-        ctx.fillStyle = BANDS[r];
-        intervals(state[r]).forEach(function (iv) {
-          var x0 = u.valToPos(xOf(iv[0]), "x", true);
-          var x1 = u.valToPos(xOf(iv[1]), "x", true);
-          ctx.fillRect(x0, top + i * h + 2, Math.max(1, x1 - x0), h - 4);
+      clipped(u, function (ctx) {
+        var top = u.bbox.top;
+        var h = u.bbox.height / rows.length;
+        rows.forEach(function (r, i) {
+          ctx.fillStyle = BANDS[r];
+          intervals(state[r]).forEach(function (iv) {
+            var x0 = u.valToPos(xOf(iv[0]), "x", true);
+            var x1 = u.valToPos(xOf(iv[1]), "x", true);
+            ctx.fillRect(x0, top + i * h + 2, Math.max(1, x1 - x0), h - 4);
+          });
         });
       });
     };
   }
   function drawShade(rowName) {
     return function (u) {
-      var ctx = u.ctx;
-      ctx.fillStyle = "rgba(230,163,156,0.35)";
-      intervals(state[rowName]).forEach(function (iv) {
-        var x0 = u.valToPos(xOf(iv[0]), "x", true);
-        var x1 = u.valToPos(xOf(iv[1]), "x", true);
-        ctx.fillRect(x0, u.bbox.top, Math.max(1, x1 - x0), u.bbox.height);
+      clipped(u, function (ctx) {
+        ctx.fillStyle = "rgba(230,163,156,0.35)";
+        intervals(state[rowName]).forEach(function (iv) {
+          var x0 = u.valToPos(xOf(iv[0]), "x", true);
+          var x1 = u.valToPos(xOf(iv[1]), "x", true);
+          ctx.fillRect(x0, u.bbox.top, Math.max(1, x1 - x0), u.bbox.height);
+        });
       });
     };
   }
@@ -788,7 +801,7 @@
       "wheel",
       function (e) {
         e.preventDefault();
-        var pos = u.posToVal(e.offsetX, "x");
+        var pos = u.posToVal(e.clientX - u.over.getBoundingClientRect().left, "x");
         if (e.shiftKey) {
           panBy(e.deltaY > 0 ? 0.1 : -0.1);
         } else {
@@ -1056,16 +1069,17 @@
   // The doors lane: marks on top, then the bands.
   function drawBandsBelow(rows, topPx) {
     return function (u) {
-      var ctx = u.ctx;
-      var pad = topPx * devicePixelRatio;
-      var top = u.bbox.top + pad;
-      var h = (u.bbox.height - pad) / rows.length;
-      rows.forEach(function (r, i) {
-        ctx.fillStyle = BANDS[r];
-        intervals(state[r]).forEach(function (iv) {
-          var x0 = u.valToPos(xOf(iv[0]), "x", true);
-          var x1 = u.valToPos(xOf(iv[1]), "x", true);
-          ctx.fillRect(x0, top + i * h + 2, Math.max(1, x1 - x0), h - 4);
+      clipped(u, function (ctx) {
+        var pad = topPx * devicePixelRatio;
+        var top = u.bbox.top + pad;
+        var h = (u.bbox.height - pad) / rows.length;
+        rows.forEach(function (r, i) {
+          ctx.fillStyle = BANDS[r];
+          intervals(state[r]).forEach(function (iv) {
+            var x0 = u.valToPos(xOf(iv[0]), "x", true);
+            var x1 = u.valToPos(xOf(iv[1]), "x", true);
+            ctx.fillRect(x0, top + i * h + 2, Math.max(1, x1 - x0), h - 4);
+          });
         });
       });
     };
