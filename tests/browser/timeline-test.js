@@ -382,10 +382,11 @@ async function main() {
     args.push("--no-sandbox");
   }
   const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args, viewport: WIDE, headless: true });
+  // The pages themselves are the only files a page may load.
   const requests = [];
   await context.route("**/*", (route) => {
     const url = route.request().url();
-    if (url.startsWith("file:") || url.startsWith("data:") || url.startsWith("blob:")) {
+    if (url.startsWith("data:") || url.startsWith("blob:") || (url.startsWith("file:") && url.endsWith(".html") && route.request().isNavigationRequest())) {
       return route.continue();
     }
     requests.push(url);
