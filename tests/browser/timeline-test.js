@@ -521,6 +521,7 @@ async function main() {
       await page.close();
     }
     await doorLampCases(context);
+    await axisCases(context);
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -529,10 +530,58 @@ async function main() {
   process.exit(failed === 0 ? 0 : 1);
 }
 
+// A page with the demo's scripts and data made here: five frames a second
+// apart, the given speeds and panel changes.
+function madePage(name, speeds, panel) {
+  const demo = fs.readFileSync(path.join(OUT, "demo.html"), "utf8");
+  const t = speeds.map((v, i) => i * 1000);
+  const zeros = t.map(() => 0);
+  const data = {
+    name,
+    calendarSeconds: 1700000000,
+    brakeNotches: 8,
+    frames: { t, x: zeros, v: speeds, i: zeros, brake: zeros, power: zeros, rev: zeros, cs: zeros, driverBrake: zeros, driverPower: zeros, hostDoors: zeros },
+    panel,
+    sound: [],
+    calls: [],
+    messages: [],
+    track: null,
+    names: { panel: {}, sound: {}, keys: {}, hostKeys: {}, beacons: {} },
+  };
+  const html = demo.replace(/(<script type="application\/json" id="lx-data">)[\s\S]*?(<\/script>)/, (m, a, b) => a + JSON.stringify(data).replace(/</g, "\\u003c") + b);
+  const file = path.join(OUT, "made-" + name + ".html");
+  fs.writeFileSync(file, html);
+  return "file://" + file;
+}
+
+// The value scales cover every series they draw, whatever the speeds.
+async function axisCases(context) {
+  const cases = [
+    { name: "alarm speed of step 5 above a standing train", speed: 0, indicator: 6 },
+    { name: "train above every alarm speed", speed: 250, indicator: 2 },
+    { name: "reversing train", speed: -15, indicator: 4 },
+    { name: "speed not a number", speed: null, indicator: 3 },
+    { name: "blank step display", speed: 0, indicator: 0 },
+  ];
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  for (const c of cases) {
+    await check("value axes: " + c.name, async () => {
+      await page.goto(madePage("axes", [0, c.speed, c.speed, 0, 0], [0, 165, 1, 1, 165, c.indicator]));
+      await page.waitForFunction(() => window.lumoraxTimeline && window.lumoraxTimeline.openMs > 0);
+      const lanes = await page.evaluate(() => window.lumoraxTimeline.laneValues());
+      const outside = lanes.filter((l) => l.lo !== Infinity && (l.lo < l.min || l.hi > l.max));
+      assert.deepEqual(outside, [], "values outside their lane's scale");
+      assert.deepEqual(errors, []);
+    });
+  }
+  await page.close();
+}
+
 // Which slots put the doors lane's sides open, on pages whose data is made
 // here: a slot written at frame 1 and cleared at frame 3.
 async function doorLampCases(context) {
-  const demo = fs.readFileSync(path.join(OUT, "demo.html"), "utf8");
   const cases = [
     { name: "first lamp of side 0", slot: 188, value: 1, open: ["side 0 doors open"] },
     { name: "last lamp of side 0 with 6 cars", slot: 193, value: 1, open: ["side 0 doors open"] },
@@ -547,24 +596,7 @@ async function doorLampCases(context) {
   page.on("pageerror", (e) => errors.push(e.message));
   for (const c of cases) {
     await check("doors lane: " + c.name, async () => {
-      const t = [0, 1000, 2000, 3000, 4000];
-      const zeros = t.map(() => 0);
-      const data = {
-        name: "doors",
-        calendarSeconds: 1700000000,
-        brakeNotches: 8,
-        frames: { t, x: zeros, v: zeros, i: zeros, brake: zeros, power: zeros, rev: zeros, cs: zeros, driverBrake: zeros, driverPower: zeros, hostDoors: zeros },
-        panel: [0, 165, 6, 0, 180, 6, 1, c.slot, c.value, 3, c.slot, 0],
-        sound: [],
-        calls: [],
-        messages: [],
-        track: null,
-        names: { panel: {}, sound: {}, keys: {}, hostKeys: {}, beacons: {} },
-      };
-      const html = demo.replace(/(<script type="application\/json" id="lx-data">)[\s\S]*?(<\/script>)/, (m, a, b) => a + JSON.stringify(data).replace(/</g, "\\u003c") + b);
-      const file = path.join(OUT, "doors-case.html");
-      fs.writeFileSync(file, html);
-      await page.goto("file://" + file);
+      await page.goto(madePage("doors", [0, 0, 0, 0, 0], [0, 165, 6, 0, 180, 6, 1, c.slot, c.value, 3, c.slot, 0]));
       const states = [];
       for (const f of [0, 1, 2, 3]) {
         const shown = await pointAt(page, f);

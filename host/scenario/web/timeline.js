@@ -1147,6 +1147,22 @@
     range: function () {
       return current().slice();
     },
+    // Per lane: its value scale and the extremes of the values it draws.
+    laneValues: function () {
+      return charts.map(function (c) {
+        var lo = Infinity;
+        var hi = -Infinity;
+        for (var k = 1; k < c.data.length; k++) {
+          c.data[k].forEach(function (v) {
+            if (v !== null && isFinite(v)) {
+              lo = Math.min(lo, v);
+              hi = Math.max(hi, v);
+            }
+          });
+        }
+        return { id: c.lxDef.id, min: c.scales.y.min, max: c.scales.y.max, lo: lo, hi: hi };
+      });
+    },
     laneRanges: function () {
       return charts.map(function (c) {
         return [c.scales.x.min, c.scales.x.max];
