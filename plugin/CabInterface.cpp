@@ -50,8 +50,8 @@ constexpr ValueCode kCarStatusCodes[] = {
     {formation::kStatusActive, "active: motor current flows (5 or more)"},
 };
 constexpr ValueCode kDoorCutCodes[] = {
-    {0, "never written by the key; the switch then stays 0"},
-    {doorCutSwitch::kPictureA, "switch position A (also lit at a route change)"},
+    {0, "not set yet: the key leaves it at 0"},
+    {doorCutSwitch::kPictureA, "switch position A (also set at a route change)"},
     {doorCutSwitch::kPictureB, "switch position B"},
 };
 constexpr ValueCode kBeaconLampCodes[] = {
@@ -93,15 +93,16 @@ constexpr SlotUse kPanel[] = {
     {formation::kPanelCarCodeFirst, formation::kPanelCarCodeBase + formation::kLargestFormation,
      "formation::kPanelCarCodeFirst", "car picture", Display::Formation, kBySetUp,
      "Car picture of car position i in slot 171 + i (first car 171, last car 170 + cars).",
-     "Picture code per car, written once at the vehicle set-up; the codes between the end cars "
-     "depend on the formation (see the formation table).",
+     "Picture code 1 to 9 per car, written once at the vehicle set-up; the codes of the cars "
+     "between the second and the last (2 to 5) depend on the formation (see the formation "
+     "table).",
      LUMORAX_CODES(kCarCodes),
      "The two end-car slots (171 and 170 + cars) are later rewritten as end-car pictograms. "
      "With more than 8 cars the last car's slot runs into the car count (180) and the car "
      "statuses.",
      nullptr},
-    {endCar::kPanelFirst, endCar::kPanelBase + formation::kLargestFormation, "endCar::kPanelFirst",
-     "end-car pictogram", Display::Formation, kByKey | kByHandle | kByDoor,
+    {endCar::kPanelFirst, formation::kPanelCarCodeBase + formation::kLargestFormation,
+     "endCar::kPanelFirst", "end-car pictogram", Display::Formation, kByKey | kByHandle | kByDoor,
      "Pictogram of the two end cars: the first car (171) or the last car (170 + cars) carries "
      "the direction mark; neither does in display standby.",
      "The mark is on the first car when the next stop lies at a lower position than the last "
@@ -235,7 +236,7 @@ constexpr SlotUse kPanel[] = {
      "Blinks 1 and 2, 500 ms each.", LUMORAX_CODES(kBeaconLampCodes),
      "A door opening or a type-137 beacon stops a blink where it stands (lit or dark).", nullptr},
     {patternWarning::kPanel, patternWarning::kPanel, "patternWarning::kPanel", "pattern warning",
-     Display::Protection, kBySetUp | kByKey | kByBeacon,
+     Display::Protection, kByKey | kBySignal,
      "Warns while the confirmed setting-menu item differs from the one a type-108 beacon "
      "expects, at step 3 or above.",
      "Alternates 9 and 10, 500 ms each; 0 when it stops.", LUMORAX_CODES(kPatternCodes),
@@ -244,8 +245,9 @@ constexpr SlotUse kPanel[] = {
     // Door-cut switch
     {doorCutSwitch::kPanel, doorCutSwitch::kPanel, "doorCutSwitch::kPanel", "door-cut switch",
      Display::DoorCut, kByKey | kByDoor,
-     "Door-cut switch of the six-car train: key 8 toggles it while the train runs towards "
-     "lower positions; a route change that starts the drive towards lower positions sets it.",
+     "Door-cut switch: on a six-car train key 8 toggles it while the train runs towards lower "
+     "positions. A route change made before the first frame, on a route towards lower "
+     "positions, sets it to 1 (always with 6 cars, by chance with 3).",
      "Toggled between 1 and 2; a 0 stays 0.", LUMORAX_CODES(kDoorCutCodes), nullptr, nullptr},
 
     // Cab switch
@@ -434,21 +436,44 @@ constexpr KeyUse kKeys[] = {
      "cursor towards item 8", "an unconfirmed cursor below item 8",
      "Moves the blinking cursor one item towards item 8.", nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem, "settingMenu::kKeyFirstItem", "item 1",
-     nullptr, "Puts the cursor on item 1; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 1 and shows its first option; while the cursor rests on item 1, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 1, "settingMenu::kKeyFirstItem", "item 2",
-     nullptr, "Puts the cursor on item 2; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 2 and shows its first option; while the cursor rests on item 2, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 2, "settingMenu::kKeyFirstItem", "item 3",
-     nullptr, "Puts the cursor on item 3; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 3 and shows its first option; while the cursor rests on item 3, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 3, "settingMenu::kKeyFirstItem", "item 4",
-     nullptr, "Puts the cursor on item 4; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 4 and shows its first option; while the cursor rests on item 4, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 4, "settingMenu::kKeyFirstItem", "item 5",
-     nullptr, "Puts the cursor on item 5; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 5 and shows its first option; while the cursor rests on item 5, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 5, "settingMenu::kKeyFirstItem", "item 6",
-     nullptr, "Puts the cursor on item 6; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 6 and shows its first option; while the cursor rests on item 6, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyFirstItem + 6, "settingMenu::kKeyFirstItem", "item 7",
-     nullptr, "Puts the cursor on item 7; pressed again, shows its next option.", nullptr, nullptr},
+     nullptr,
+     "Puts the cursor on item 7 and shows its first option; while the cursor rests on item 7, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyLastItem, "settingMenu::kKeyLastItem", "item 8", nullptr,
-     "Puts the cursor on item 8; pressed again, shows its next option.", nullptr, nullptr},
+     "Puts the cursor on item 8 and shows its first option; while the cursor rests on item 8, "
+     "shows the next option.",
+     nullptr, nullptr},
     {kScreenSettingMenu, settingMenu::kKeyClearCursor, "settingMenu::kKeyClearCursor",
      "clear cursor", nullptr, "Takes the cursor off every item; nothing blinks.", nullptr, nullptr},
 
@@ -495,7 +520,9 @@ constexpr BeaconUse kBeacons[] = {
      true, "Not used: every value sets the forced stop.", nullptr, nullptr,
      "The own table gives step 0 for every aspect from now on, unless the limit mode or the "
      "pattern mismatch overrides it. Nothing clears it again.",
-     "At the next SetSignal or re-evaluation.", nullptr},
+     "At the next evaluation of the own table: a SetSignal, a type-106 beacon, the "
+     "re-evaluation past a signal, a door opening in the own protection.",
+     nullptr},
     {beaconType::kBeaconLamp, beaconType::kBeaconLamp, "beaconType::kBeaconLamp", "beacon lamp",
      true,
      "1 blinking lamp and the speed-limit mode; 2 steady lamp; any other value puts the lamp "

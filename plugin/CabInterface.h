@@ -51,6 +51,7 @@ enum Cause : uint32_t {
     kByDoor = 1u << 4,       // DoorOpen / DoorClose and the driver's door keys
     kByBeacon = 1u << 5,     // SetBeaconData
     kByHandle = 1u << 6,     // SetPower / SetBrake
+    kBySignal = 1u << 7,     // SetSignal
 };
 
 // One value a slot can hold, and what it means.

@@ -2,6 +2,7 @@
 // the host's file conventions as far as they are publicly documented.
 #include "host/docgen/Documents.h"
 #include "host/docgen/Markdown.h"
+#include "monitor/MonitorRefresh.h"
 #include "output/EventQueue.h"
 #include "plugin/CabInterface.h"
 
@@ -14,17 +15,20 @@ std::string elementKind(const cab::SlotUse& use) {
     if (use.codeCount == 2 && use.codes[0].value == 0 && use.codes[1].value == 1) {
         return "lamp, 2 states (0 dark, 1 lit)";
     }
-    if (use.codeCount > 0) {
-        int32_t low = use.codes[0].value;
-        int32_t high = use.codes[0].value;
-        for (int32_t i = 1; i < use.codeCount; ++i) {
-            low = use.codes[i].value < low ? use.codes[i].value : low;
-            high = use.codes[i].value > high ? use.codes[i].value : high;
-        }
-        return "picture or digit strip, values " + number(low) + " to " + number(high) + " (" +
-               use.values + ")";
+    if (use.codeCount == 1 && use.codes[0].value == refresh::kBlankDigit) {
+        return "digit, images 0 to 9 and " + number(refresh::kBlankDigit) + " (blank)";
     }
-    return std::string("digit or picture strip: ") + use.values;
+    if (use.codeCount > 0) {
+        int32_t high = use.codes[0].value;
+        std::vector<std::string> values;
+        for (int32_t i = 0; i < use.codeCount; ++i) {
+            high = use.codes[i].value > high ? use.codes[i].value : high;
+            values.push_back(number(use.codes[i].value));
+        }
+        return "pictogram, an element with images 0 to " + number(high) + " (named values " +
+               listOf(values) + "; " + use.values + ")";
+    }
+    return std::string("number or picture: ") + use.values;
 }
 
 // The use listed first for a slot: its subjects are written there.

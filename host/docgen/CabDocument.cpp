@@ -42,7 +42,7 @@ std::string causes(uint32_t c) {
     const Name names[] = {{cab::kBySetUp, "vehicle set-up"}, {cab::kByInitialize, "Initialize"},
                           {cab::kByFrame, "every frame"},    {cab::kByKey, "keys"},
                           {cab::kByDoor, "doors"},           {cab::kByBeacon, "beacons"},
-                          {cab::kByHandle, "handles"}};
+                          {cab::kByHandle, "handles"},       {cab::kBySignal, "signals"}};
     std::vector<std::string> parts;
     for (const Name& n : names) {
         if ((c & n.bit) != 0) {
@@ -146,7 +146,10 @@ std::string settingMenuSection() {
     }
     return "Items of the setting menu; the item's key moves the cursor to it, and pressed "
            "again shows its next option in slot 152:\n\n" +
-           table({"Item", "Key", "Lamp", "Options", "Slot 152 per option"}, rows);
+           table({"Item", "Key", "Lamp", "Options", "Slot 152 per option"}, rows) +
+           "\nOne option counter serves all items: when the cursor reaches an item with keys 5 "
+           "or 6, the item's key goes on from the count the last item left, and starts at "
+           "the first option again when that count is not below the item's options.\n";
 }
 
 std::string layoutOf(cab::Display d) {
@@ -169,6 +172,22 @@ std::string layoutOf(cab::Display d) {
         return doorLampSection();
     case cab::Display::SettingMenu:
         return settingMenuSection();
+    case cab::Display::DoorControlScreen:
+        return "Layout: `ats" + number(doorScreen::kPanelScreen) +
+               "` draws the screen (0 hidden) with the marked choice, `ats" +
+               number(doorScreen::kPanelChoice) + "` and `ats" + number(doorScreen::kPanelPicture) +
+               "` show the choice made. Key 12 opens the screen, keys 3 and 4 choose, keys 1 and "
+               "2 close it.\n";
+    case cab::Display::StationMessages:
+        return "Layout: the stop display `ats" + number(stopSlots::kPanelPreviousStation) +
+               " -> ats" + number(stopSlots::kPanelNextStation) +
+               "` (stop called at, next stop); the next-stop message `ats" +
+               number(refresh::kPanelDepartureMark) + "` with `ats" +
+               number(refresh::kPanelDepartureStation) + "`; the approach message `ats" +
+               number(refresh::kPanelApproachMark) + "` with `ats" +
+               number(refresh::kPanelApproachStation) + "`. While a message shows (" +
+               number(refresh::kMessageMs / 1000) + " s) the next stop `ats" +
+               number(stopSlots::kPanelNextStation) + "` is blank.\n";
     default:
         return "";
     }
@@ -284,10 +303,31 @@ std::string handleSection() {
            "is not remembered either): after notch 2 before the doors opened, notch 4 with "
            "the doors open returns " +
            number(commandedPowerDoorsOpen(2, 4)) +
-           ". The next notch given with all doors closed is taken.\n\n"
-           "Vehicle fields: the plug-in uses `brakeNotches` (full service brake, the emergency "
-           "position above it) and `cars` (formation, door lamps, power shift, door-cut "
-           "switch). It ignores `powerNotches`, `atsNotch` and `b67Notch`.\n\n";
+           ". The next notch given with all doors closed is taken.\n\n";
+    struct Field {
+        SpecField field;
+        const char* name;
+        const char* use;
+    };
+    const Field fields[] = {
+        {SpecField::BrakeNotches, "brakeNotches",
+         "full service brake; the emergency position lies above it"},
+        {SpecField::PowerNotches, "powerNotches", ""},
+        {SpecField::AtsNotch, "atsNotch", ""},
+        {SpecField::B67Notch, "b67Notch", ""},
+        {SpecField::Cars, "cars", "formation, door lamps, power shift, door-cut switch"},
+    };
+    std::vector<Row> fieldRows;
+    for (const Field& f : fields) {
+        const bool used = specFieldMatters(f.field);
+        fieldRows.push_back({std::string("`") + f.name + "`", used ? "used" : "ignored",
+                             used ? f.use
+                                  : "changing it changes nothing the plug-in shows or "
+                                    "commands"});
+    }
+    out += "Vehicle fields, each changed on its own on a drive through signals, beacons, keys "
+           "and doors:\n\n" +
+           table({"Field", "Plug-in", "For"}, fieldRows) + "\n";
     return out;
 }
 
@@ -310,7 +350,6 @@ std::string formationLimits() {
             sharedFrom = cars;
         }
     }
-    const int32_t lastSlot = kHostSlotCount - 1;
     std::string out = "## Formation limits\n\n";
     out += "- Every car has a picture and a status for " + listOf(drawn) +
            " cars; other counts leave the cars between the second and the last blank (0).\n";
@@ -322,10 +361,13 @@ std::string formationLimits() {
     out += "- From " + number(formation::kPanelCarCount - formation::kPanelCarCodeBase) +
            " cars on, the last car's picture lands on the car count (slot " +
            number(formation::kPanelCarCount) + ") or beyond, into the statuses.\n";
+    const CarLimit limit = largestCarCount();
     out += "- Car statuses animate for at most " + number(carstatus::kMaxAnimatedCars) +
-           " cars; the largest count the set-up accepts is " +
-           number(lastSlot - formation::kPanelCarCodeBase) + " (the last car's slot " +
-           number(lastSlot) + "); above it the set-up reports \"assertion error.\".\n\n";
+           " cars; the largest count the set-up accepts is " + number(limit.largest) +
+           " (the last car's picture in slot " +
+           number(formation::kPanelCarCodeBase + limit.largest) +
+           ", the last slot); a larger count shows the message \"" + limit.message +
+           "\" and the last car's picture is left out.\n\n";
     return out;
 }
 

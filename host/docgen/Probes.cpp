@@ -8,6 +8,7 @@
 #include "plugin/ATSmaster.h"
 #include "protection/BeaconHandling.h"
 #include "support/FrameDriver.h"
+#include "support/MessageRecorder.h"
 
 namespace lumorax::docgen {
 
@@ -196,6 +197,78 @@ std::vector<int32_t> stepLamps(int32_t step, const std::vector<int32_t>& slots) 
         values.push_back(d->panel[s]);
     }
     return values;
+}
+
+bool specFieldMatters(SpecField field) {
+    auto drive = [](VehicleSpec spec) {
+        FrameDriver d;
+        d.moveFactor = 0.0;
+        d.master->SetVehicleSpec(spec);
+        d.master->Initialize(0);
+        d.master->monitor.rng.seed(kDefaultSeed);
+        std::vector<int32_t> seen;
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                const Handles h = d.tick(kFrameMs);
+                seen.insert(seen.end(), d.panel, d.panel + kHostSlotCount);
+                seen.insert(seen.end(), d.sound, d.sound + kHostSlotCount);
+                seen.push_back(h.brake);
+                seen.push_back(h.power);
+            }
+        };
+        d.master->SetSignal(9);
+        d.master->SetPower(3);
+        d.state.speed = 40.0f;
+        d.state.current = 200.0f;
+        frames(20);
+        beacon(d, beaconType::kSignalApproach, 0, 80.0f, 0);
+        frames(20);
+        d.state.speed = 0.0f;
+        d.state.current = 0.0f;
+        d.master->SetBrake(spec.brakeNotches + 1);
+        d.master->KeyDown(cabKey::kChime);
+        frames(10);
+        d.master->DoorOpen();
+        frames(60);
+        d.master->DoorClose();
+        frames(60);
+        return seen;
+    };
+    VehicleSpec base{kBrakeNotches, 5, 1, 4, kCars};
+    VehicleSpec other = base;
+    switch (field) {
+    case SpecField::BrakeNotches:
+        other.brakeNotches = kBrakeNotches - 1;
+        break;
+    case SpecField::PowerNotches:
+        other.powerNotches = 12;
+        break;
+    case SpecField::AtsNotch:
+        other.atsNotch = 3;
+        break;
+    case SpecField::B67Notch:
+        other.b67Notch = 7;
+        break;
+    case SpecField::Cars:
+        other.cars = kCars + 2;
+        break;
+    }
+    return drive(base) != drive(other);
+}
+
+CarLimit largestCarCount() {
+    constexpr int32_t kTriedUpTo = 300;
+    CarLimit limit{0, ""};
+    for (int32_t cars = 1; cars <= kTriedUpTo; ++cars) {
+        testing::MessageRecorder recorder;
+        freshDriver(cars);
+        if (!recorder.messages.empty()) {
+            limit.message = recorder.messages[0].caption + ": " + recorder.messages[0].text;
+            break;
+        }
+        limit.largest = cars;
+    }
+    return limit;
 }
 
 std::vector<Station> stations() {

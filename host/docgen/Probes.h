@@ -63,6 +63,19 @@ DoorLampLayout doorLamps(int32_t cars);
 // the given panel slots.
 std::vector<int32_t> stepLamps(int32_t step, const std::vector<int32_t>& slots);
 
+// Whether a field of the vehicle specification changes anything the plug-in
+// shows or commands on a drive through signals, beacons, keys and doors.
+enum class SpecField { BrakeNotches, PowerNotches, AtsNotch, B67Notch, Cars };
+bool specFieldMatters(SpecField field);
+
+// The largest car count whose set-up and first frame show no message, and
+// the message the next count shows ("caption: text").
+struct CarLimit {
+    int32_t largest;
+    std::string message;
+};
+CarLimit largestCarCount();
+
 // The station table: numbers with a station and their positions (m).
 struct Station {
     int32_t number;

@@ -1,5 +1,8 @@
 // docs/route-beacons.md: signals, beacons, door sides, stop lists and the
 // station table for route authors, with the cookbook of worked examples.
+#include <cstdio>
+#include <cstdlib>
+
 #include "controls/StopSequence.h"
 #include "host/docgen/Documents.h"
 #include "host/docgen/Markdown.h"
@@ -208,12 +211,23 @@ std::string stopSection() {
         number(kAnnounceBeforeStopM) +
         " m before the next stop, measured from where the doors opened. When the next stop "
         "lies at a lower position than the last, the first car carries the direction mark "
-        "and, on a six-car train, the door-cut key works.\n\n";
+        "and, on a six-car train, the door-cut key works. A route change applied before the "
+        "host's first frame (a door opening at the start, with the route's beacons before "
+        "it) whose second station lies above its third also makes the driver's door keys "
+        "work side 1 instead of side 0.\n\n";
     return out;
 }
 
 std::string stationSection() {
     const std::vector<Station> list = stations();
+    if (static_cast<int32_t>(list.size()) != stations::kStationsInTable) {
+        // The probe tells a station at position 0 from a number without one by
+        // its neighbours; a table where that fails must not be documented.
+        // Standard output: the standard error stream is silenced while probing.
+        std::printf("the station probe found %zu stations, the table holds %d\n", list.size(),
+                    stations::kStationsInTable);
+        std::exit(1);
+    }
     std::string out = "## Station table\n\nThe plug-in knows " +
                       number(stations::kStationsInTable) +
                       " stations by number; any other number has no position (0). Only "

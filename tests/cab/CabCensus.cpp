@@ -53,6 +53,7 @@ struct Census {
     std::set<std::pair<bool, int32_t>> unregistered;
     int32_t traces = 0;
     int32_t frames = 0;
+    int32_t traceChanges = 0; // slot changes read from the traces
     int32_t probes = 0;
 
     // A slot changed by something with the given causes: every use of the
@@ -105,6 +106,9 @@ uint32_t causeOfCall(const std::string& name) {
     }
     if (name == "SetPower" || name == "SetBrake") {
         return cab::kByHandle;
+    }
+    if (name == "SetSignal") {
+        return cab::kBySignal;
     }
     return 0;
 }
@@ -198,6 +202,7 @@ void readTrace(Census& census, const std::string& path) {
                 }
                 const int32_t slot = std::atoi(change.substr(0, eq).c_str());
                 const int32_t value = std::atoi(change.substr(eq + 1).c_str());
+                ++census.traceChanges;
                 census.slot(isSound, slot, causes, path);
                 if (isPanel && slot >= 0 && slot < kHostSlotCount) {
                     panel[slot] = value;
@@ -531,8 +536,9 @@ int main(int argc, char** argv) {
     for (const std::string& f : census.failures) {
         std::printf("FAIL: %s\n", f.c_str());
     }
-    if (census.traces == 0) {
-        std::printf("FAIL: no trace given\n");
+    if (census.traces == 0 || census.traceChanges == 0) {
+        // No trace, or none whose frames this census can read.
+        std::printf("FAIL: no slot change read from %d traces\n", census.traces);
         return 1;
     }
     return census.failures.empty() ? 0 : 1;
