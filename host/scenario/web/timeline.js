@@ -647,9 +647,8 @@
   var syncing = false;
   var range = null; // [min, max] of the x scale; null: the whole run
 
-  function stepped(u, seriesIdx, idx0, idx1) {
-    return uPlot.paths.stepped({ align: 1 })(u, seriesIdx, idx0, idx1);
-  }
+  // A value holds from its frame to the next.
+  var stepped = uPlot.paths.stepped({ align: 1 });
 
   function xAxis(side) {
     return {
@@ -1060,7 +1059,6 @@
         marks: marks.doors,
         markRows: 2,
         markTop: 6,
-        axisPad: 0,
       },
     ];
     laneDefs.forEach(lane);
