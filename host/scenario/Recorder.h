@@ -1,7 +1,7 @@
 // Turns a run into its three outputs: the trace (one stable line per frame:
 // state handed over, calls made before the frame, returned handles, changed
 // panel and sound slots, messages shown), the cab log in the plug-in's own
-// terms, and the samples the HTML timeline is drawn from.
+// terms, and the timeline record the HTML page is drawn from.
 #pragma once
 
 #include <cstdint>

@@ -357,10 +357,12 @@
     lampBox.setAttribute("data-display", "cab-lamps");
     lampBox.appendChild(el("div", "lxc-h", "Cab lamps"));
     var cl = el("div", "lxc-lamps");
+    // Labelled with the cab interface's names where the table has them.
     CAB_LAMPS.forEach(function (l) {
       var lamp = el("span", "lxc-lamp" + (l[0] === 122 ? " alarm" : ""));
       cl.appendChild(lamp);
-      bind(view, lamp, "panel", l[0], l[1], lampUpdate(l[1]));
+      var label = slotName(names, "panel", l[0]) || l[1];
+      bind(view, lamp, "panel", l[0], l[1], lampUpdate(label));
     });
     lampBox.appendChild(cl);
     top.appendChild(lampBox);
