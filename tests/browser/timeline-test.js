@@ -253,7 +253,8 @@ async function pointAt(page, f) {
       text: e.textContent,
       title: e.title,
     }));
-    return { read, cab, frame: Number(document.getElementById("lx-cab-head").getAttribute("data-frame")) };
+    const names = JSON.parse(document.getElementById("lx-data").textContent).names;
+    return { read, cab, names, frame: Number(document.getElementById("lx-cab-head").getAttribute("data-frame")) };
   });
 }
 
@@ -284,6 +285,10 @@ function expectFrame(shown, tf, f) {
   }
   const drawn = new Set(shown.cab.filter((e) => e.array === "panel").map((e) => e.slot));
   assert.deepEqual(must.filter((s) => !drawn.has(s)), [], "panel slots the cab view does not draw");
+  // Every slot drawn is one the cab interface lists: a wrong slot number
+  // in the cab view would read a slot the plug-in never writes.
+  const unknown = [...new Set(shown.cab.filter((e) => !(shown.names[e.array] || {})[e.slot]).map((e) => e.array + " " + e.slot))];
+  assert.deepEqual(unknown, [], "cab view elements on slots the cab interface does not list");
   const wrong = [];
   for (const e of shown.cab) {
     const v = (e.array === "panel" ? tf.panel : tf.sound)[e.slot];
@@ -444,9 +449,13 @@ async function main() {
         await page.waitForTimeout(150);
       });
       await check(p.name + ": cursor readout and cab view equal the trace", async () => {
-        for (const f of framesToRead(trace)) {
+        const picks = framesToRead(trace);
+        for (const f of picks) {
           expectFrame(await pointAt(page, f), trace[f], f);
         }
+        // For people: the cab at a frame that shows something, zoomed around it.
+        await pointAt(page, picks[Math.min(2, picks.length - 1)]);
+        await page.screenshot({ path: path.join(OUT, p.name + "-cursor.png"), fullPage: true });
       });
       if (p.name === "demo") {
         await check("demo: series colours distinct and readable, dashed lines dashed in the legend", () => expectSeriesColours(page));
