@@ -264,15 +264,17 @@
     var text = (h > 0 ? h + ":" + two(m) : two(m)) + ":" + two(s);
     return (neg ? "-" : "") + text + "." + String(1000 + milli).slice(1);
   }
+  // Tick text: whole seconds; tenths only where the zoom puts ticks between them.
   function tickClock(seconds) {
-    var v = Math.round(Math.abs(seconds));
+    var tenths = Math.round(Math.abs(seconds) * 10);
+    var v = Math.floor(tenths / 10);
     var h = Math.floor(v / 3600);
     var m = Math.floor(v / 60) % 60;
     var s = v % 60;
     var two = function (n) {
       return (n < 10 ? "0" : "") + n;
     };
-    return (seconds < 0 ? "-" : "") + (h > 0 ? h + ":" + two(m) : m) + ":" + two(s);
+    return (seconds < 0 ? "-" : "") + (h > 0 ? h + ":" + two(m) : m) + ":" + two(s) + (tenths % 10 !== 0 ? "." + (tenths % 10) : "");
   }
   function numText(v, digits) {
     return v === null || v === undefined ? "nan" : v.toFixed(digits);
@@ -661,7 +663,7 @@
           return mode === "time" ? tickClock(v) : v.toFixed(0) + " m";
         });
       },
-      incrs: mode === "time" ? [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200] : [1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000],
+      incrs: mode === "time" ? [0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200] : [1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000],
       grid: { stroke: "#e6e6e6" },
     };
   }
