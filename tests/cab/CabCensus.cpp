@@ -516,6 +516,18 @@ int main(int argc, char** argv) {
                 census.panelWritten.size(), census.soundWritten.size());
     std::printf("  keys with an effect: %zu, releases: %zu, beacon entries exercised: %zu\n",
                 census.keysSeen.size(), census.releasesSeen.size(), census.beaconsSeen.size());
+    // Slots of exercised runs that no source changed (formations larger than
+    // any drive's, for instance): listed, not failed.
+    std::string quiet;
+    for (const cab::SlotUse& u : cab::panelSlots()) {
+        for (int32_t s = u.first; s <= u.last; ++s) {
+            if (census.panelWritten.count(s) == 0 &&
+                quiet.find(" " + std::to_string(s) + " ") == std::string::npos) {
+                quiet += " " + std::to_string(s) + " ";
+            }
+        }
+    }
+    std::printf("  registered panel slots no source changed:%s\n", quiet.c_str());
     verdict(census, cab::panelSlots(), census.usesSeen, "panel", slotName);
     verdict(census, cab::soundSlots(), census.usesSeen, "sound", slotName);
     verdict(census, cab::keys(), census.keysSeen, "key", [](const cab::KeyUse& k) {
