@@ -354,23 +354,30 @@ async function main() {
     }
   });
 
-  // The pages: the demo and every golden scenario.
-  const scenarios = [path.join(SCENARIOS, "demo.scn")].concat(
-    fs
-      .readdirSync(path.join(SCENARIOS, "golden"))
-      .filter((n) => n.endsWith(".scn"))
-      .sort()
-      .map((n) => path.join(SCENARIOS, "golden", n))
-  );
+  // The pages: the demo, every golden scenario, and the route cookbook's and
+  // the census's drives where the tree has them (forced stops, eight cars).
+  const scenarios = [path.join(SCENARIOS, "demo.scn")];
+  for (const dir of ["golden", "cookbook", "census"]) {
+    const folder = path.join(SCENARIOS, dir);
+    if (dir === "golden" || fs.existsSync(folder)) {
+      for (const n of fs.readdirSync(folder).filter((n) => n.endsWith(".scn")).sort()) {
+        scenarios.push(path.join(folder, n));
+      }
+    }
+  }
   const pages = [];
   for (const scn of scenarios) {
-    const name = path.basename(scn, ".scn");
-    const run = spawnSync(HOST, ["--quiet", "--out", OUT, scn], { encoding: "utf8" });
+    const stem = path.basename(scn, ".scn");
+    const dir = path.basename(path.dirname(scn));
+    const name = stem === "demo" ? "demo" : dir + "-" + stem;
+    const out = stem === "demo" ? OUT : path.join(OUT, dir);
+    fs.mkdirSync(out, { recursive: true });
+    const run = spawnSync(HOST, ["--quiet", "--out", out, scn], { encoding: "utf8" });
     if (run.status !== 0) {
       await check(name + ": the host writes the page", () => assert.fail(run.stderr || "exit " + run.status));
       continue;
     }
-    pages.push({ name, html: path.join(OUT, name + ".html"), trace: path.join(OUT, name + ".trace") });
+    pages.push({ name, html: path.join(out, stem + ".html"), trace: path.join(out, stem + ".trace") });
   }
 
   let chromiumPath = "";

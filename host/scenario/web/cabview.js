@@ -102,7 +102,8 @@
     ".lxc-digits{font:bold 20px/1 monospace;letter-spacing:1px;color:#ffe27a}" +
     ".lxc-digit{display:inline-block;min-width:0.62em;text-align:center}" +
     ".lxc-cars{display:flex;flex-wrap:wrap;gap:3px;margin:6px 0}" +
-    ".lxc-car{display:flex;flex-direction:column;align-items:stretch;width:46px}" +
+    // Cars share the monitor's width, so that eight fit one row.
+    ".lxc-car{display:flex;flex-direction:column;align-items:stretch;flex:1 1 0;min-width:28px;max-width:46px}" +
     ".lxc-body{height:22px;border:2px solid #cfe0ff;border-radius:3px;font:10px/18px sans-serif;" +
     "text-align:center;color:#fff;white-space:nowrap;overflow:hidden}" +
     ".lxc-body.first{border-top-left-radius:11px}.lxc-body.last{border-top-right-radius:11px}" +
