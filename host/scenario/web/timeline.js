@@ -670,7 +670,8 @@
   function hiddenXAxis() {
     return { scale: "x", show: false, grid: { stroke: "#eeeeee" } };
   }
-  function yAxis(label, values) {
+  // A value axis; lanes without values (marks, bands) get no grid lines.
+  function yAxis(label, values, noGrid) {
     return {
       scale: "y",
       size: LEFT_GUTTER_PX,
@@ -679,7 +680,8 @@
       labelGap: 0,
       gap: 4,
       values: values,
-      grid: { stroke: "#eeeeee" },
+      grid: noGrid ? { show: false } : { stroke: "#eeeeee" },
+      ticks: { show: !noGrid },
     };
   }
 
@@ -954,7 +956,7 @@
         title: "Track: signals, beacons, stations and stops",
         height: 122,
         yScale: { range: [0, 1] },
-        axes: [xAxis("top"), yAxis("", none)],
+        axes: [xAxis("top"), yAxis("", none, true)],
         series: [],
         data: function () {
           return [];
@@ -1006,7 +1008,7 @@
         title: "",
         height: 7 * 18 + 20,
         yScale: { range: [0, 1] },
-        axes: [hiddenXAxis(), yAxis("", none)],
+        axes: [hiddenXAxis(), yAxis("", none, true)],
         series: [],
         data: function () {
           return [];
@@ -1050,7 +1052,7 @@
         title: "Doors: lamps of each side, pilot lamp, sounds, the host's doors",
         height: 5 * 18 + 20 + 50 + 28,
         yScale: { range: [0, 1] },
-        axes: [xAxis("bottom"), yAxis("", none)],
+        axes: [xAxis("bottom"), yAxis("", none, true)],
         series: [],
         data: function () {
           return [];
