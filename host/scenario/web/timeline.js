@@ -696,12 +696,21 @@
     ctx.restore();
   }
 
+  // A base line under each row of bands, so that an empty row reads as one.
+  function rowLines(u, ctx, top, h, count) {
+    ctx.fillStyle = "#b3b3b3";
+    for (var i = 1; i <= count; i++) {
+      ctx.fillRect(u.bbox.left, Math.round(top + i * h) - 1, u.bbox.width, 1);
+    }
+  }
+
   // Bands in rows, drawn under the lane's series.
   function drawBands(rows) {
     return function (u) {
       clipped(u, function (ctx) {
         var top = u.bbox.top;
         var h = u.bbox.height / rows.length;
+        rowLines(u, ctx, top, h, rows.length);
         rows.forEach(function (r, i) {
           ctx.fillStyle = BANDS[r];
           intervals(state[r]).forEach(function (iv) {
@@ -1025,7 +1034,7 @@
           range: function (u, min, max) {
             var lo = Math.min(0, min) - 0.5;
             var hi = Math.max(D.brakeNotches + 1, max) + 0.5;
-            return [lo, hi + 0.55 * (hi - lo)];
+            return [lo, hi + 0.75 * (hi - lo)];
           },
         },
         axes: [hiddenXAxis(), yAxis("notch", function (u, splits) {
@@ -1044,7 +1053,7 @@
           return [column(F.brake), column(F.power), column(F.driverBrake), column(F.driverPower)];
         },
         marks: marks.driver,
-        markRows: 2,
+        markRows: 3,
         markTop: 8,
       },
       {
@@ -1075,6 +1084,7 @@
         var pad = topPx * devicePixelRatio;
         var top = u.bbox.top + pad;
         var h = (u.bbox.height - pad) / rows.length;
+        rowLines(u, ctx, top, h, rows.length);
         rows.forEach(function (r, i) {
           ctx.fillStyle = BANDS[r];
           intervals(state[r]).forEach(function (iv) {
