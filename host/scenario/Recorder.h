@@ -1,7 +1,7 @@
 // Turns a run into its three outputs: the trace (one stable line per frame:
 // state handed over, calls made before the frame, returned handles, changed
 // panel and sound slots, messages shown), the cab log in the plug-in's own
-// terms, and the samples the HTML timeline is drawn from.
+// terms, and the timeline record the HTML page is drawn from.
 #pragma once
 
 #include <cstdint>
@@ -57,15 +57,42 @@ struct DriverView {
     bool doorsOpen = false; // the host's doors
 };
 
-struct Sample {
+// The timeline's record of a run, kept apart from the trace and the cab log:
+// every frame's state and handles, the slot changes, and the host's calls.
+struct TimelineFrame {
     int32_t time;
+    double location;
     float speed;
-    int step; // -1 while the indicator is blank
+    float current;
     Handles handles;
     DriverView driver;
-    bool alarm;
-    int32_t previousStation;
-    int32_t nextStation;
+};
+
+struct SlotChange {
+    int32_t frame; // index into the frames
+    int32_t slot;
+    int32_t value;
+};
+
+struct TimelineCall {
+    int32_t frame;                  // the frame the call came before (the frame count at the end)
+    std::string name;               // the entry point, e.g. "SetBeaconData"
+    std::vector<std::string> args;  // its arguments as the trace writes them
+    std::string result;             // what it returned, if anything
+    std::vector<std::string> shown; // message boxes it showed
+};
+
+struct TimelineMessage {
+    int32_t frame;
+    std::string text;
+};
+
+struct TimelineRecord {
+    std::vector<TimelineFrame> frames;
+    std::vector<SlotChange> panel; // in frame order; the first frame lists every slot not 0
+    std::vector<SlotChange> sound;
+    std::vector<TimelineCall> calls;
+    std::vector<TimelineMessage> messages; // shown during a frame
 };
 
 class Recorder {
@@ -89,12 +116,16 @@ class Recorder {
 
     const std::string& trace() const { return trace_; }
     const std::string& cabLog() const { return log_; }
-    const std::vector<Sample>& samples() const { return samples_; }
     int32_t brakeNotches() const { return brakeNotches_; }
     const std::string& name() const { return name_; }
+    const TimelineRecord& timeline() const { return timeline_; }
     int64_t calendarSeconds() const { return calendarSeconds_; }
 
   private:
+    void recordTimelineCall(const std::string& text, const std::vector<std::string>& shown);
+    void recordTimelineFrame(const VehicleState& state, const Handles& handles,
+                             const int32_t* panel, const int32_t* sound,
+                             const std::vector<std::string>& shown, const DriverView& driver);
     void logLine(const std::string& text);
     void logPanelChange(int slot, int32_t before, int32_t after);
     void logSoundChange(int slot, int32_t before, int32_t after);
@@ -108,7 +139,6 @@ class Recorder {
     std::string trace_;
     std::string log_;
     std::vector<std::string> pendingCalls_;
-    std::vector<Sample> samples_;
     int32_t panel_[kHostSlotCount] = {};
     int32_t sound_[kHostSlotCount] = {};
     // Where the log stands: the latest frame's state.
@@ -132,6 +162,10 @@ class Recorder {
     int32_t alarmLastToggle_ = 0; // ms
     int alarmFlaps_ = 0;          // returns of the alarm since the last logged line
     int32_t alarmFlapStart_ = 0;  // ms
+    // The timeline's own copies of the arrays, to find the changes.
+    TimelineRecord timeline_;
+    int32_t timelinePanel_[kHostSlotCount] = {};
+    int32_t timelineSound_[kHostSlotCount] = {};
 };
 
 // Stable text of the host's numbers: 3, 2 and 1 decimals.
