@@ -18,9 +18,11 @@ foreach(part MODULE CABVIEW PAGE)
   string(REPLACE "@LUMORAX_${part}@" "${text}" page "${page}")
 endforeach()
 # The demo route, as text in a script element of its own type: the browser
-# does not run it, the page reads it.
+# does not run it, the page reads its text as it stands.
 file(READ "${ROUTE}" route)
-string(REPLACE "&" "&amp;" route "${route}")
-string(REPLACE "<" "&lt;" route "${route}")
+string(FIND "${route}" "</script" end)
+if(NOT end EQUAL -1)
+  message(FATAL_ERROR "${ROUTE} contains </script and cannot be inlined")
+endif()
 string(REPLACE "@LUMORAX_ROUTE@" "${route}" page "${page}")
 file(WRITE "${OUT}" "${page}")
