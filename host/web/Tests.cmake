@@ -52,3 +52,22 @@ foreach(scn ${lumorax_golden} ${lumorax_acceptance} ${lumorax_scn}/demo.scn)
   set_tests_properties(${prefix}.same_as_native64.${name} PROPERTIES
     SKIP_REGULAR_EXPRESSION "no native 64-bit build")
 endforeach()
+
+# The live cab page in the system Chromium, driven with key presses; its
+# session replayed on the native 64-bit host. Needs the pinned driver library
+# (npm ci in host/web/browser; ./run does it) and chromium on PATH.
+set(lumorax_browser_dir ${CMAKE_CURRENT_SOURCE_DIR}/browser)
+if(EXISTS ${lumorax_browser_dir}/node_modules/playwright-core/package.json)
+  add_test(NAME browser.live_cab
+    COMMAND ${lumorax_node} ${lumorax_browser_dir}/live-cab.test.mjs
+      --page ${LUMORAX_WEB_DIST}/lumorax-cab.html
+      --out ${CMAKE_BINARY_DIR}/browser
+      --native-host ${lumorax_native}/lumorax_host
+      --native-plugin ${CMAKE_SOURCE_DIR}/dist/linux64/lumorax64.so
+      --fps-seconds 60)
+  set_tests_properties(browser.live_cab PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "no chromium on PATH: skipped")
+else()
+  add_test(NAME browser.live_cab COMMAND ${CMAKE_COMMAND} -E echo
+    "playwright-core is not installed: run npm ci in ${lumorax_browser_dir}")
+  set_tests_properties(browser.live_cab PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
+endif()

@@ -128,7 +128,7 @@
     $("log").textContent = "";
     $("route-name").textContent = page.route.name;
     showError("");
-    return createLumorax({ noInitialRun: true }).then(function (m) {
+    var ready = createLumorax({ noInitialRun: true }).then(function (m) {
       page.m = m;
       page.api = wrap(m);
       if (!page.api.open(page.route.name, page.route.text, calendarSeconds())) {
@@ -145,6 +145,8 @@
       page.opened = true;
       draw(true);
     });
+    window.lumoraxCab.ready = ready;
+    return ready;
   }
 
   function input(kind, value) {
@@ -437,6 +439,6 @@
   document.querySelectorAll("header button").forEach(function (b) {
     b.addEventListener("mouseup", function () { b.blur(); });
   });
-  window.lumoraxCab.ready = start();
+  start();
   requestAnimationFrame(tick);
 })();
