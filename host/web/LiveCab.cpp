@@ -9,7 +9,8 @@ namespace lumorax::scenario {
 namespace {
 
 constexpr int64_t kMsPerSecond = 1000;
-constexpr int32_t kNoLimitMs = 1073741823; // the longest a drive may take; the replay ends with its script
+constexpr int32_t kNoLimitMs =
+    1073741823; // the longest a drive may take; the replay ends with its script
 
 std::string metres(int64_t um) {
     return formatMicro(um, 0);
