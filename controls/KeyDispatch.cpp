@@ -8,15 +8,12 @@
 namespace lumorax {
 
 namespace {
-// Held-key sounds.
-constexpr int32_t kSoundHoldStart = 236;
-constexpr int32_t kSoundHoldShort = 237; // played when the key is let go early
-
-// Door-cut switch picture.
-constexpr int32_t kPanelDoorCut = 111;
-constexpr int32_t kDoorCutPictureA = 1;
-constexpr int32_t kDoorCutPictureB = 2;
-constexpr int32_t kDoorCutCars = 6; // only the six-car train has the switch
+constexpr int32_t kSoundHoldStart = heldKey::kSoundStart;
+constexpr int32_t kSoundHoldShort = heldKey::kSoundShort;
+constexpr int32_t kPanelDoorCut = doorCutSwitch::kPanel;
+constexpr int32_t kDoorCutPictureA = doorCutSwitch::kPictureA;
+constexpr int32_t kDoorCutPictureB = doorCutSwitch::kPictureB;
+constexpr int32_t kDoorCutCars = doorCutSwitch::kCars;
 } // namespace
 
 void ATSmaster::KeyDown(int32_t key) {

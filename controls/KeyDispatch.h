@@ -21,6 +21,20 @@ constexpr int32_t kSettingMenu = 13; // opens the setting menu at standstill
 constexpr int32_t kSwitchLamp = 15;  // cab switch with lamp 210
 } // namespace cabKey
 
+// Held-key sounds of key 0.
+namespace heldKey {
+constexpr int32_t kSoundStart = 236; // played once at the press
+constexpr int32_t kSoundShort = 237; // played when the key is let go early
+} // namespace heldKey
+
+// Door-cut switch of the six-car train (key 8), also lit at a route change.
+namespace doorCutSwitch {
+constexpr int32_t kPanel = 111;
+constexpr int32_t kPictureA = 1;
+constexpr int32_t kPictureB = 2;
+constexpr int32_t kCars = 6; // only the six-car train has the switch
+} // namespace doorCutSwitch
+
 // Screen modes held in MonitorUnit::screenMode.
 constexpr int32_t kScreenNormal = 0;
 constexpr int32_t kScreenDoorControl = 7;

@@ -11,21 +11,14 @@
 namespace lumorax {
 
 namespace {
-// Stop display.
-constexpr int32_t kPanelPreviousStation = 202;
-constexpr int32_t kPanelNextStation = 203;
-// Pictures announced by beacons, shown at a route change.
-constexpr int32_t kPanelRouteDisplayA = 152;
-constexpr int32_t kPanelRouteDisplayB = 153;
+using namespace stopSlots;
 // Door-cut lamp, lit at a route change that runs towards decreasing positions.
-constexpr int32_t kPanelDoorCutLamp = 111;
-// Per-car door lamps: car i on side s is kPanelDoorLampBase + kDoorLampSideStride * s + i.
-constexpr int32_t kPanelDoorLampBase = 188;
-constexpr int32_t kDoorLampSideStride = 6;
+constexpr int32_t kPanelDoorCutLamp = doorCutSwitch::kPanel;
+constexpr int32_t kPanelDoorLampBase = doorLamps::kPanelBase;
+constexpr int32_t kDoorLampSideStride = doorLamps::kSideStride;
 constexpr int32_t kPanelLastSlot = 255;
 
-constexpr double kAnnounceBeforeStopM = 500.0; // approach announcement, m before the stop
-constexpr int32_t kDoorLampDelayStepMs = 2;    // a lamp's delay is 2 ms per rand100 step
+constexpr int32_t kDoorLampDelayStepMs = 2; // a lamp's delay is 2 ms per rand100 step
 
 constexpr int32_t kSixCars = 6;
 constexpr int32_t kThreeCars = 3;

@@ -4,8 +4,10 @@
 #include "monitor/Formation.h"
 
 #include "monitor/MonitorUnit.h"
+#include "monitor/SpeedAlarm.h"
 #include "output/OutputQueue.h"
 #include "plugin/HostRecords.h"
+#include "protection/Doors.h"
 
 namespace lumorax {
 
@@ -14,9 +16,9 @@ using namespace formation;
 
 // Sounds stopped at every set-up: the overspeed alarm and the two door sounds
 // (232 loops while a door stands open).
-constexpr int32_t kSoundAlarm = 31;
-constexpr int32_t kSoundDoorLoop = 232;
-constexpr int32_t kSoundDoorSecond = 233;
+constexpr int32_t kSoundAlarm = alarm::kSoundAlarm;
+constexpr int32_t kSoundDoorLoop = doorSlots::kSoundDoorOpen;
+constexpr int32_t kSoundDoorSecond = doorSlots::kSoundDoorKeyHold;
 
 // A slot code the output queue refuses (with its "assertion error." report).
 constexpr int32_t kOutsidePanel = kHostSlotCount;

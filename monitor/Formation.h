@@ -23,6 +23,10 @@ constexpr int32_t kCodeFirstCar = 1;
 constexpr int32_t kCodeSecondCar = 2;
 constexpr int32_t kCodeLastCar = 9;
 
+// The largest car count with a formation picture of its own; larger trains
+// share slots with the door lamps and other displays.
+constexpr int32_t kLargestFormation = 8;
+
 // Car status codes.
 constexpr int32_t kStatusFixed = 1; // 1 or less: never animated
 constexpr int32_t kStatusIdle = 2;  // follows the current, none flows

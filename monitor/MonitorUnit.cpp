@@ -2,15 +2,14 @@
 
 #include <ctime>
 
+#include "monitor/InitializeLamps.h"
 #include "monitor/SpeedAlarm.h"
 #include "output/OutputQueue.h"
 
 namespace lumorax {
 
 namespace {
-// Lamps re-sent at every Initialize.
-constexpr int32_t kPanelInitLampA = 100;
-constexpr int32_t kPanelInitLampB = 120;
+using namespace initLamps;
 } // namespace
 
 MonitorUnit::MonitorUnit()

@@ -59,7 +59,7 @@ int32_t nextId(int32_t id) {
 
 EventQueue::EventQueue() : lastId(1), armed(false) {
     // The initial Event: panel 0 = 0 in the first run that performs Events.
-    events.push_back(Event(0, kOnce, 0, 0, -1, true));
+    events.push_back(Event(0, kOnce, kInitialEventSlot, 0, -1, true));
 }
 
 int32_t EventQueue::insertAfterEqual(const Event& e) {

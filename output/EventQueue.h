@@ -10,6 +10,9 @@
 namespace lumorax {
 
 constexpr int32_t kNoEvent = 0; // id meaning "no event"
+// Panel slot of the Event every queue starts with: it writes 0 there in the
+// first run that performs Events.
+constexpr int32_t kInitialEventSlot = 0;
 
 // What EventQueue::modify changes.
 constexpr int32_t kModifySlot = 2;     // the slot (and the target becomes null)

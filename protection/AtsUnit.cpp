@@ -7,6 +7,7 @@
 #include "output/OutputQueue.h"
 #include "output/SimTime.h"
 #include "plugin/ATSmaster.h"
+#include "protection/ProtectionLamps.h"
 
 namespace lumorax {
 
@@ -30,19 +31,17 @@ constexpr double kNearBelowM = 45.0;
 constexpr double kMiddleBelowM = 100.0;
 constexpr int32_t kNoChange = -1; // approach table: the step stays
 
-// Panel 127: the lamp started by a type-105 beacon.
-constexpr int32_t kBeaconLampPanel = 127;
-constexpr int32_t kBeaconLampOff = 0;
-constexpr int32_t kBeaconLampLit = 1;
-constexpr int32_t kBeaconLampAlternate = 2;
-constexpr int32_t kBeaconLampBlinking = 1; // mode: 1 and 2 alternating
-constexpr int32_t kBeaconLampSteady = 2;   // mode: steady 1
+constexpr int32_t kBeaconLampPanel = beaconLamp::kPanel;
+constexpr int32_t kBeaconLampOff = beaconLamp::kOff;
+constexpr int32_t kBeaconLampLit = beaconLamp::kLit;
+constexpr int32_t kBeaconLampAlternate = beaconLamp::kAlternate;
+constexpr int32_t kBeaconLampBlinking = beaconLamp::kBlinking;
+constexpr int32_t kBeaconLampSteady = beaconLamp::kSteady;
 
-// Panel 128: the pattern warning.
-constexpr int32_t kPatternWarningPanel = 128;
-constexpr int32_t kPatternWarningOff = 0;
-constexpr int32_t kPatternWarningFirst = 9;
-constexpr int32_t kPatternWarningSecond = 10;
+constexpr int32_t kPatternWarningPanel = patternWarning::kPanel;
+constexpr int32_t kPatternWarningOff = patternWarning::kOff;
+constexpr int32_t kPatternWarningFirst = patternWarning::kFirst;
+constexpr int32_t kPatternWarningSecond = patternWarning::kSecond;
 
 constexpr int32_t kBlinkPeriodMs = 1000; // both blinking lamps repeat every 1000 ms
 constexpr int32_t kBlinkHalfMs = 500;    // the second write of a pair comes 500 ms later

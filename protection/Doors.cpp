@@ -10,15 +10,7 @@
 namespace lumorax {
 
 namespace {
-// Pilot lamp: out at every opening, lit when the last lamp of a closing that
-// leaves both sides closed goes out.
-constexpr int32_t kPanelPilotLamp = 106;
-
-// Door sounds.
-constexpr int32_t kSoundDoorOpen = 232;    // loops from 5000 ms after an opening
-constexpr int32_t kSoundDoorKeyHold = 233; // loops while key 9 is held
-constexpr int32_t kSoundCloseKey = 234;    // key 10
-constexpr int32_t kSoundOpenKey = 235;     // key 11
+using namespace doorSlots;
 
 constexpr int32_t kSideCodeSide0 = -1; // the one-side codes
 constexpr int32_t kSideCodeSide1 = 1;
@@ -29,7 +21,6 @@ constexpr int32_t kFirstChimeDelayMs = 750;  // after the last lamp goes out
 constexpr int32_t kSecondChimeDelayMs = 900; // plus 2 ms per rand100 step
 constexpr int32_t kChimeStepMs = 2;
 constexpr int32_t kKeyCloseDelayMs = 3500; // key 10: lamps start to go out
-constexpr double kStopAdvanceDistanceM = 100.0;
 
 constexpr int32_t kOpening = 0;
 constexpr int32_t kClosing = 1;

@@ -100,6 +100,7 @@ void Recorder::call(const std::string& text, const std::vector<std::string>& sho
         logLine("message box: " + message);
     }
     pendingCalls_.push_back(entry);
+    recordTimelineCall(text, shown);
 }
 
 void Recorder::logPanelChange(int s, int32_t before, int32_t after) {
@@ -274,6 +275,58 @@ void Recorder::frame(const VehicleState& state, const Handles& handles, const in
     sample.previousStation = panel[slot::kPreviousStation];
     sample.nextStation = panel[slot::kNextStation];
     samples_.push_back(sample);
+    recordTimelineFrame(state, handles, panel, sound, shown, driver);
+}
+
+// Calls arrive as the trace writes them: "Name(arg, arg) = result".
+void Recorder::recordTimelineCall(const std::string& text, const std::vector<std::string>& shown) {
+    TimelineCall call;
+    call.frame = static_cast<int32_t>(timeline_.frames.size());
+    const size_t open = text.find('(');
+    const size_t close = text.rfind(')');
+    call.name = text.substr(0, open);
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+        std::string arg;
+        for (size_t i = open + 1; i < close; ++i) {
+            if (text[i] == ',') {
+                call.args.push_back(arg);
+                arg.clear();
+            } else if (text[i] != ' ') {
+                arg += text[i];
+            }
+        }
+        if (!arg.empty()) {
+            call.args.push_back(arg);
+        }
+        const size_t equals = text.find(" = ", close);
+        if (equals != std::string::npos) {
+            call.result = text.substr(equals + 3);
+        }
+    }
+    call.shown = shown;
+    timeline_.calls.push_back(call);
+}
+
+void Recorder::recordTimelineFrame(const VehicleState& state, const Handles& handles,
+                                   const int32_t* panel, const int32_t* sound,
+                                   const std::vector<std::string>& shown,
+                                   const DriverView& driver) {
+    const int32_t index = static_cast<int32_t>(timeline_.frames.size());
+    timeline_.frames.push_back(
+        {state.time, state.location, state.speed, state.current, handles, driver});
+    for (int s = 0; s < kHostSlotCount; ++s) {
+        if (panel[s] != timelinePanel_[s]) {
+            timeline_.panel.push_back({index, s, panel[s]});
+            timelinePanel_[s] = panel[s];
+        }
+        if (sound[s] != timelineSound_[s]) {
+            timeline_.sound.push_back({index, s, sound[s]});
+            timelineSound_[s] = sound[s];
+        }
+    }
+    for (const std::string& message : shown) {
+        timeline_.messages.push_back({index, message});
+    }
 }
 
 void Recorder::finish(int calendarReads) {

@@ -65,6 +65,44 @@ struct Sample {
     int32_t nextStation;
 };
 
+// The timeline's record of a run, kept apart from the trace and the cab log:
+// every frame's state and handles, the slot changes, and the host's calls.
+struct TimelineFrame {
+    int32_t time;
+    double location;
+    float speed;
+    float current;
+    Handles handles;
+    DriverView driver;
+};
+
+struct SlotChange {
+    int32_t frame; // index into the frames
+    int32_t slot;
+    int32_t value;
+};
+
+struct TimelineCall {
+    int32_t frame;                  // the frame the call came before (the frame count at the end)
+    std::string name;               // the entry point, e.g. "SetBeaconData"
+    std::vector<std::string> args;  // its arguments as the trace writes them
+    std::string result;             // what it returned, if anything
+    std::vector<std::string> shown; // message boxes it showed
+};
+
+struct TimelineMessage {
+    int32_t frame;
+    std::string text;
+};
+
+struct TimelineRecord {
+    std::vector<TimelineFrame> frames;
+    std::vector<SlotChange> panel; // in frame order; the first frame lists every slot not 0
+    std::vector<SlotChange> sound;
+    std::vector<TimelineCall> calls;
+    std::vector<TimelineMessage> messages; // shown during a frame
+};
+
 class Recorder {
   public:
     Recorder(const std::string& scenarioName, int64_t calendarSeconds, int32_t brakeNotches);
@@ -86,9 +124,14 @@ class Recorder {
     const std::vector<Sample>& samples() const { return samples_; }
     int32_t brakeNotches() const { return brakeNotches_; }
     const std::string& name() const { return name_; }
+    const TimelineRecord& timeline() const { return timeline_; }
     int64_t calendarSeconds() const { return calendarSeconds_; }
 
   private:
+    void recordTimelineCall(const std::string& text, const std::vector<std::string>& shown);
+    void recordTimelineFrame(const VehicleState& state, const Handles& handles,
+                             const int32_t* panel, const int32_t* sound,
+                             const std::vector<std::string>& shown, const DriverView& driver);
     void logLine(const std::string& text);
     void logPanelChange(int slot, int32_t before, int32_t after);
     void logSoundChange(int slot, int32_t before, int32_t after);
@@ -110,6 +153,10 @@ class Recorder {
     bool moving_ = false;
     int frames_ = 0;
     bool sideLit_[2] = {false, false};
+    // The timeline's own copies of the arrays, to find the changes.
+    TimelineRecord timeline_;
+    int32_t timelinePanel_[kHostSlotCount] = {};
+    int32_t timelineSound_[kHostSlotCount] = {};
 };
 
 // Stable text of the host's numbers: 3, 2 and 1 decimals.

@@ -1,16 +1,23 @@
-// The HTML timeline of a run: one self-contained page with inline SVG, no
-// scripts and nothing fetched. Lanes over simulation time: speed against the
-// alarm speed of the step in force, the speed step, the brake and power
-// commands (returned and the driver's), the alarm, the doors (the cab's door
-// lamps, with the host's own door state alongside) and the station displays.
+// The HTML timeline of a run: one self-contained page that fetches nothing.
+// The run's frames, slot changes and host calls travel inside the page as
+// data; the page's scripts (built into the host) draw the lanes on one time
+// axis (track, speed, protection, driver, doors) with a cursor that reads
+// every series at any frame, zoom and pan, a distance axis, and the cab view
+// of the frame under the cursor.
 #pragma once
 
 #include <string>
 
 #include "host/scenario/Recorder.h"
+#include "host/scenario/Scenario.h"
 
 namespace lumorax::scenario {
 
-std::string timelineHtml(const Recorder& recorder);
+// The page's data: {"name":..., "frames":{...}, "panel":[...], ...}.
+// `scenario` gives the track (signals, beacons, stations); without it the
+// track lane shows only what the plug-in was told.
+std::string timelineJson(const Recorder& recorder, const Scenario* scenario);
+
+std::string timelineHtml(const Recorder& recorder, const Scenario* scenario = nullptr);
 
 } // namespace lumorax::scenario

@@ -195,9 +195,10 @@ RunResult runOne(const Options& options, const std::string& path, MessageCapture
     const std::string logPath = (out / (name + ".log")).string();
     const std::string htmlPath = (out / (name + ".html")).string();
     result.trace = recorder.trace();
-    const bool written = writeFile(result.tracePath, recorder.trace()) &&
-                         (options.traceOnly || (writeFile(logPath, recorder.cabLog()) &&
-                                                writeFile(htmlPath, timelineHtml(recorder))));
+    const bool written =
+        writeFile(result.tracePath, recorder.trace()) &&
+        (options.traceOnly || (writeFile(logPath, recorder.cabLog()) &&
+                               writeFile(htmlPath, timelineHtml(recorder, &scenario))));
     if (!written) {
         std::fprintf(gDiagnostics, "lumorax_host: cannot write the outputs into %s\n",
                      options.out.c_str());

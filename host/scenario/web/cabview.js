@@ -4,10 +4,12 @@
 // speed-step lamps and the alarm, the other cab lamps, the setting menu and
 // the door-control screen while they are open, and the cab sounds.
 //
-// drawCab(container, panel, sound, names) is the one entry point. panel and
-// sound are arrays (or typed arrays) of the host's 256 slots; names is
-// { panel: {slot: name}, sound: {slot: name} } with the cab interface's
-// names (a slot missing there is shown by its number). The first call builds
+// drawCab(container, panel, sound, names[, soundWritten]) is the one entry
+// point. panel and sound are arrays (or typed arrays) of the host's 256
+// slots; names is { panel: {slot: name}, sound: {slot: name} } with the cab
+// interface's names (a slot missing there is shown by its number). The
+// optional soundWritten[slot] says whether the plug-in has written a sound
+// slot yet: the arrays start at 0, which would otherwise read as a loop. The first call builds
 // the elements inside the container; later calls only update them, so a
 // page may call it every frame. Every element that shows a slot carries
 // data-array ("panel" or "sound"), data-slot and data-value (the slot's
@@ -370,12 +372,14 @@
     CAB_SOUNDS.forEach(function (slot) {
       var chip = el("span", "lxc-snd");
       sd.appendChild(chip);
-      bind(view, chip, "sound", slot, "sound " + slot, function (node, v, item) {
+      bind(view, chip, "sound", slot, "sound " + slot, function (node, v) {
         var name = slotName(view.names, "sound", slot) || "sound " + slot;
-        node.textContent = name + ": " + soundText(v);
-        node.classList.toggle("loop", v <= SOUND_LOOP && v > SOUND_STOP);
-        node.classList.toggle("once", v === SOUND_ONCE);
-        return soundText(v);
+        var silent = view.written && !view.written[slot];
+        var text = silent ? "not written yet" : soundText(v);
+        node.textContent = name + ": " + text;
+        node.classList.toggle("loop", !silent && v <= SOUND_LOOP && v > SOUND_STOP);
+        node.classList.toggle("once", !silent && v === SOUND_ONCE);
+        return text;
       });
     });
     soundBox.appendChild(sd);
@@ -448,13 +452,15 @@
     };
   }
 
-  function drawCab(container, panel, sound, names) {
+  function drawCab(container, panel, sound, names, soundWritten) {
     var cars = Math.max(0, valueOf(panel, CAR_COUNT));
     var view = container.__lumoraxCab;
-    if (!view || view.cars !== cars || view.names !== names || !container.firstChild) {
+    if (!view || view.cars !== cars || !container.firstChild) {
       view = build(container, cars, names);
       container.__lumoraxCab = view;
     }
+    view.names = names;
+    view.written = soundWritten || null;
     for (var i = 0; i < view.items.length; i++) {
       var item = view.items[i];
       var v = valueOf(item.array === "panel" ? panel : sound, item.slot);

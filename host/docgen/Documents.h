@@ -1,0 +1,29 @@
+// The author documents and kits, each written from the cab interface
+// registry (plugin/CabInterface.h) and from probes of the plug-in's code.
+// Called by main(), which writes each text to its file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumorax::docgen {
+
+// One worked example of the route cookbook, read from its scenario file.
+struct CookbookExample {
+    std::string file;                  // scenario file name, e.g. "signal-approach.scn"
+    std::string title;                 // "# title:" line
+    std::vector<std::string> text;     // description lines
+    std::vector<std::string> route;    // "# route:" lines, in the host's route-file form
+    std::vector<std::string> expected; // "# expect" lines, as written
+};
+
+// Reads every NAME.scn of `folder`, in name order; stops the program with a
+// message if one lacks its title or its route lines.
+std::vector<CookbookExample> readCookbook(const std::string& folder);
+
+std::string cabInterfaceDocument();
+std::string routeBeaconsDocument(const std::vector<CookbookExample>& cookbook);
+std::string soundKit();
+std::string panelKit();
+
+} // namespace lumorax::docgen

@@ -1,0 +1,113 @@
+#include "host/scenario/CabNames.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "plugin/CabInterface.h"
+
+namespace lumorax::scenario {
+
+namespace {
+
+constexpr int32_t kSlots = 256;
+constexpr int32_t kKeys = 16;
+constexpr int32_t kLastBeaconType = 255; // the page names types 0..255
+
+using NameOf = const char* (*)(int32_t);
+
+// {"n":"name",...} for every number in [0, count) that has a name.
+std::string table(int32_t count, NameOf name) {
+    std::string out = "{";
+    for (int32_t i = 0; i < count; ++i) {
+        const char* text = name(i);
+        if (text != nullptr) {
+            out += (out.size() > 1 ? "," : "") + jsonString(std::to_string(i)) + ":" +
+                   jsonString(text);
+        }
+    }
+    return out + "}";
+}
+
+// The names of the uses of slots with more than one, by what writes them:
+// {"152":{"beacon":"...","door":"...",...},...}. The page names a change by
+// the calls made before its frame.
+struct CauseName {
+    uint32_t cause;
+    const char* word;
+};
+constexpr CauseName kCauses[] = {
+    {cab::kBySetUp, "setUp"},   {cab::kByInitialize, "initialize"},
+    {cab::kByFrame, "frame"},   {cab::kByKey, "key"},
+    {cab::kByDoor, "door"},     {cab::kByBeacon, "beacon"},
+    {cab::kByHandle, "handle"},
+};
+constexpr int32_t kMaxUses = 8;
+
+using UsesOf = int32_t (*)(int32_t, const cab::SlotUse**, int32_t);
+using NameFor = const char* (*)(int32_t, uint32_t);
+
+std::string sharedUses(UsesOf uses, NameFor nameFor) {
+    std::string out = "{";
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        const cab::SlotUse* found[kMaxUses];
+        if (uses(slot, found, kMaxUses) < 2) {
+            continue;
+        }
+        std::string byCause;
+        for (const CauseName& c : kCauses) {
+            const char* name = nameFor(slot, c.cause);
+            if (name != nullptr) {
+                byCause +=
+                    (byCause.empty() ? "" : ",") + jsonString(c.word) + ":" + jsonString(name);
+            }
+        }
+        out +=
+            (out.size() > 1 ? "," : "") + jsonString(std::to_string(slot)) + ":{" + byCause + "}";
+    }
+    return out + "}";
+}
+
+const char* normalKey(int32_t key) {
+    return cab::keyName(cab::kScreenNormal, key);
+}
+const char* menuKey(int32_t key) {
+    return cab::keyName(cab::kScreenSettingMenu, key);
+}
+const char* doorScreenKey(int32_t key) {
+    return cab::keyName(cab::kScreenDoorControl, key);
+}
+
+} // namespace
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string cabNamesJson() {
+    static_assert(kNamesScreenNormal == cab::kScreenNormal, "screen numbers");
+    static_assert(kNamesScreenSettingMenu == cab::kScreenSettingMenu, "screen numbers");
+    static_assert(kNamesScreenDoorControl == cab::kScreenDoorControl, "screen numbers");
+    return "{\"panel\":" + table(kSlots, cab::panelSlotName) +
+           ",\"sound\":" + table(kSlots, cab::soundSlotName) +
+           ",\"keys\":{\"0\":" + table(kKeys, normalKey) + ",\"1\":" + table(kKeys, menuKey) +
+           ",\"2\":" + table(kKeys, doorScreenKey) +
+           "},\"hostKeys\":" + table(kKeys, cab::hostKeyName) +
+           ",\"beacons\":" + table(kLastBeaconType + 1, cab::beaconTypeName) +
+           ",\"panelUses\":" + sharedUses(cab::panelSlotUses, cab::panelSlotNameFor) +
+           ",\"soundUses\":" + sharedUses(cab::soundSlotUses, cab::soundSlotNameFor) + "}";
+}
+
+} // namespace lumorax::scenario

@@ -1,0 +1,24 @@
+// The cab interface's names for the timeline page: panel and sound slots,
+// keys per screen, the host's key names and beacon types, as one JSON object
+// that the page's scripts read ({"panel":{"122":"..."},"sound":{...},
+// "keys":{"0":{...},"1":{...},"2":{...}},"hostKeys":{...},"beacons":{...},
+// "panelUses":{"152":{"beacon":...,"door":...}},"soundUses":{...}}), the last
+// two naming each use of a slot that has several by what writes it.
+#pragma once
+
+#include <string>
+
+namespace lumorax::scenario {
+
+// Screens as the names table numbers them: normal, setting menu, door control.
+constexpr int kNamesScreenNormal = 0;
+constexpr int kNamesScreenSettingMenu = 1;
+constexpr int kNamesScreenDoorControl = 2;
+
+std::string cabNamesJson();
+
+// JSON string literal of a text; '<' is escaped so that the text can stand
+// inside a script element.
+std::string jsonString(const std::string& text);
+
+} // namespace lumorax::scenario

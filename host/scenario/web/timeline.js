@@ -1,0 +1,1139 @@
+// The timeline page: reads the run's data from the page itself and draws the
+// lanes with uPlot (zoom, pan, cursor), the cursor's readout and the cab view
+// of the frame under the cursor. Nothing is fetched.
+(function () {
+  "use strict";
+
+  var started = performance.now();
+  var D = JSON.parse(document.getElementById("lx-data").textContent);
+  var F = D.frames;
+  var N = F.t.length;
+  var names = D.names || { panel: {}, sound: {}, keys: {}, hostKeys: {}, beacons: {} };
+
+  var SLOTS = 256;
+  var P = {
+    alarm: 122,
+    acknowledged: 125,
+    beaconLamp: 127,
+    pattern: 128,
+    pilot: 106,
+    indicator: 165,
+    menu: 140,
+    doorScreen: 212,
+    cars: 180,
+    doorLampFirst: 188,
+    doorLampsPerSide: 6,
+  };
+  var S = { alarm: 31, chimeFirst: 220, chimeLast: 227, approachChime: 231, doorOpen: 232 };
+  var SOUND_STOP = -10000;
+  var SOUND_ONCE = 1;
+  var FORCED_STOP_BEACON = 104;
+  var ALARM_SPEED_KMH = [0, 21, 31, 51, 71, 111];
+  var CHECKPOINT_FRAMES = 128; // a full copy of the arrays every this many frames
+  var LEFT_GUTTER_PX = 140; // room for the row labels; every lane's plot starts here
+  var MIN_CHART_PX = 320;
+
+  // One colour per series, each at least 4.5:1 on white.
+  var COLOURS = {
+    speed: "#1f5fbf",
+    alarmSpeed: "#b03a2e",
+    step: "#6c3483",
+    brake: "#6e2c00",
+    driverBrake: "#a04000",
+    power: "#1e6b34",
+    driverPower: "#0e6655",
+  };
+  // Fills of the state bands.
+  var BANDS = {
+    alarm: "#e6a39c",
+    acknowledged: "#f3d27a",
+    holdBrake: "#c9a48a",
+    cutPower: "#9cc9a9",
+    pattern: "#c7a4da",
+    beaconLamp: "#a9c6e8",
+    forcedStop: "#d98880",
+    side0: "#f5b041",
+    side1: "#e59866",
+    pilot: "#82c996",
+    doorSound: "#aed6f1",
+    hostDoors: "#7f8c8d",
+  };
+
+  // --- The arrays at every frame --------------------------------------
+  // Panel and sound changes in frame order; checkpoints hold full copies.
+  function changeIndex(flat) {
+    var start = new Int32Array(N + 1);
+    var count = flat.length / 3;
+    var k = 0;
+    for (var f = 0; f <= N; f++) {
+      while (k < count && flat[3 * k] < f) {
+        k++;
+      }
+      start[f] = k;
+    }
+    return start;
+  }
+  var panelStart = changeIndex(D.panel);
+  var soundStart = changeIndex(D.sound);
+
+  function apply(flat, start, values, from, to) {
+    for (var k = start[from]; k < start[to]; k++) {
+      values[flat[3 * k + 1]] = flat[3 * k + 2];
+    }
+  }
+
+  // The first frame that wrote each sound slot (N: none): a slot still at
+  // its starting 0 has never been commanded.
+  var soundFirstWrite = new Int32Array(SLOTS).fill(N);
+  for (var w = D.sound.length / 3 - 1; w >= 0; w--) {
+    soundFirstWrite[D.sound[3 * w + 1]] = D.sound[3 * w];
+  }
+
+  var checkpoints = [];
+  (function () {
+    var panel = new Int32Array(SLOTS);
+    var sound = new Int32Array(SLOTS);
+    for (var f = 0; f < N; f += CHECKPOINT_FRAMES) {
+      checkpoints.push({ panel: panel.slice(), sound: sound.slice() });
+      var to = Math.min(N, f + CHECKPOINT_FRAMES);
+      apply(D.panel, panelStart, panel, f, to);
+      apply(D.sound, soundStart, sound, f, to);
+    }
+  })();
+
+  // The host's arrays after frame i.
+  function slotsAt(i) {
+    var c = Math.floor(i / CHECKPOINT_FRAMES);
+    var cp = checkpoints[c];
+    var panel = cp.panel.slice();
+    var sound = cp.sound.slice();
+    apply(D.panel, panelStart, panel, c * CHECKPOINT_FRAMES, i + 1);
+    apply(D.sound, soundStart, sound, c * CHECKPOINT_FRAMES, i + 1);
+    return { panel: panel, sound: sound };
+  }
+
+  // Per-frame values the lanes draw, from one pass over the changes.
+  var step = new Array(N);
+  var alarmSpeed = new Array(N);
+  var state = {};
+  var stateNames = [
+    "alarm",
+    "acknowledged",
+    "holdBrake",
+    "cutPower",
+    "pattern",
+    "beaconLamp",
+    "forcedStop",
+    "side0",
+    "side1",
+    "pilot",
+    "doorSound",
+    "hostDoors",
+  ];
+  stateNames.forEach(function (n) {
+    state[n] = new Uint8Array(N);
+  });
+  var screenAt = new Int8Array(N); // 0 normal, 1 setting menu, 2 door-control screen
+  var chimes = []; // [frame, slot]
+  var forcedFrom = N;
+  D.calls.forEach(function (c) {
+    if (c[1] === "SetBeaconData" && Number(c[2][0]) === FORCED_STOP_BEACON) {
+      forcedFrom = Math.min(forcedFrom, c[0]);
+    }
+  });
+  (function () {
+    var panel = new Int32Array(SLOTS);
+    var sound = new Int32Array(SLOTS);
+    var doorSoundWritten = false;
+    for (var f = 0; f < N; f++) {
+      apply(D.panel, panelStart, panel, f, f + 1);
+      for (var k = soundStart[f]; k < soundStart[f + 1]; k++) {
+        var slot = D.sound[3 * k + 1];
+        var value = D.sound[3 * k + 2];
+        sound[slot] = value;
+        if (slot === S.doorOpen) {
+          doorSoundWritten = true;
+        }
+        if (value === SOUND_ONCE && ((slot >= S.chimeFirst && slot <= S.chimeLast) || slot === S.approachChime)) {
+          chimes.push([f, slot]);
+        }
+      }
+      var ind = panel[P.indicator];
+      step[f] = ind > 0 ? ind - 1 : -1;
+      alarmSpeed[f] = step[f] >= 1 && step[f] <= 5 ? ALARM_SPEED_KMH[step[f]] : 0;
+      state.alarm[f] = panel[P.alarm] !== 0 ? 1 : 0;
+      state.acknowledged[f] = panel[P.acknowledged] !== 0 ? 1 : 0;
+      state.holdBrake[f] = F.brake[f] > F.driverBrake[f] ? 1 : 0;
+      state.cutPower[f] = F.power[f] < F.driverPower[f] ? 1 : 0;
+      state.pattern[f] = panel[P.pattern] !== 0 ? 1 : 0;
+      state.beaconLamp[f] = panel[P.beaconLamp] !== 0 ? 1 : 0;
+      state.forcedStop[f] = f >= forcedFrom ? 1 : 0;
+      var lit0 = 0;
+      var lit1 = 0;
+      for (var i = 0; i < P.doorLampsPerSide + 2; i++) {
+        var s0 = P.doorLampFirst + i;
+        var s1 = P.doorLampFirst + P.doorLampsPerSide + i;
+        if (i < P.doorLampsPerSide && panel[s0] === 1) {
+          lit0 = 1;
+        }
+        if (s1 < SLOTS && panel[s1] === 1) {
+          lit1 = 1;
+        }
+      }
+      state.side0[f] = lit0;
+      state.side1[f] = lit1;
+      state.pilot[f] = panel[P.pilot] !== 0 ? 1 : 0;
+      var ds = sound[S.doorOpen];
+      state.doorSound[f] = doorSoundWritten && ds <= 0 && ds > SOUND_STOP ? 1 : 0;
+      state.hostDoors[f] = F.hostDoors[f];
+      screenAt[f] = panel[P.doorScreen] !== 0 ? 2 : panel[P.menu] !== 0 ? 1 : 0;
+    }
+  })();
+
+  // Slots with more than one use are named for the use that wrote them last:
+  // the cause is read from the calls made before the frame of the write.
+  var CAUSE_OF_CALL = {
+    SetBeaconData: "beacon",
+    DoorOpen: "door",
+    DoorClose: "door",
+    KeyDown: "key",
+    KeyUp: "key",
+    SetPower: "handle",
+    SetBrake: "handle",
+    SetVehicleSpec: "setUp",
+    Initialize: "initialize",
+  };
+  var CAUSE_ORDER = ["beacon", "door", "key", "handle", "setUp", "initialize"];
+  var callCauses = {}; // frame: [cause...]
+  D.calls.forEach(function (c) {
+    var cause = CAUSE_OF_CALL[c[1]];
+    if (cause) {
+      (callCauses[c[0]] = callCauses[c[0]] || []).push(cause);
+    }
+  });
+  function causeAt(f, uses) {
+    var causes = callCauses[f] || [];
+    for (var i = 0; i < CAUSE_ORDER.length; i++) {
+      if (causes.indexOf(CAUSE_ORDER[i]) >= 0 && uses[CAUSE_ORDER[i]]) {
+        return CAUSE_ORDER[i];
+      }
+    }
+    return uses.frame ? "frame" : null;
+  }
+  var lastWriter = { panel: {}, sound: {} }; // slot: [[frame, name]...] in frame order
+  [["panel", D.panel, names.panelUses || {}], ["sound", D.sound, names.soundUses || {}]].forEach(function (a) {
+    for (var k = 0; k < a[1].length; k += 3) {
+      var slot = a[1][k + 1];
+      var uses = a[2][slot];
+      if (uses) {
+        var cause = causeAt(a[1][k], uses);
+        if (cause) {
+          (lastWriter[a[0]][slot] = lastWriter[a[0]][slot] || []).push([a[1][k], uses[cause]]);
+        }
+      }
+    }
+  });
+  // The names table at frame f: shared slots named for their last writer.
+  function namesAt(f) {
+    var out = { panel: Object.assign({}, names.panel), sound: Object.assign({}, names.sound) };
+    ["panel", "sound"].forEach(function (array) {
+      Object.keys(lastWriter[array]).forEach(function (slot) {
+        var list = lastWriter[array][slot];
+        for (var i = list.length - 1; i >= 0; i--) {
+          if (list[i][0] <= f) {
+            out[array][slot] = list[i][1];
+            break;
+          }
+        }
+      });
+    });
+    return out;
+  }
+
+  // --- Text ---------------------------------------------------------------
+  function clock(ms) {
+    var neg = ms < 0;
+    var v = Math.abs(ms);
+    var h = Math.floor(v / 3600000);
+    var m = Math.floor(v / 60000) % 60;
+    var s = Math.floor(v / 1000) % 60;
+    var milli = v % 1000;
+    var two = function (n) {
+      return (n < 10 ? "0" : "") + n;
+    };
+    var text = (h > 0 ? h + ":" + two(m) : two(m)) + ":" + two(s);
+    return (neg ? "-" : "") + text + "." + String(1000 + milli).slice(1);
+  }
+  function tickClock(seconds) {
+    var v = Math.round(Math.abs(seconds));
+    var h = Math.floor(v / 3600);
+    var m = Math.floor(v / 60) % 60;
+    var s = v % 60;
+    var two = function (n) {
+      return (n < 10 ? "0" : "") + n;
+    };
+    return (seconds < 0 ? "-" : "") + (h > 0 ? h + ":" + two(m) : m) + ":" + two(s);
+  }
+  function numText(v, digits) {
+    return v === null || v === undefined ? "nan" : v.toFixed(digits);
+  }
+  function slotName(array, slot) {
+    var n = names[array] && names[array][slot];
+    return n ? n + " (" + array + " " + slot + ")" : array + " " + slot;
+  }
+  function keyText(key, screen) {
+    var host = names.hostKeys && names.hostKeys[key];
+    var use = names.keys && names.keys[screen] && names.keys[screen][key];
+    return "key " + key + (host ? " " + host : "") + (use ? ": " + use : "");
+  }
+  function beaconText(type) {
+    var n = names.beacons && names.beacons[type];
+    return "beacon " + type + (n ? " " + n : "");
+  }
+  function where(f) {
+    return clock(F.t[f]) + ", " + numText(F.x[f], 1) + " m";
+  }
+
+  // --- Axis mode ------------------------------------------------------------
+  var distanceOk = true;
+  for (var q = 1; q < N; q++) {
+    if (F.x[q] === null || F.x[q - 1] === null || F.x[q] < F.x[q - 1]) {
+      distanceOk = false;
+      break;
+    }
+  }
+  var mode = "time";
+  function xOf(f) {
+    return mode === "time" ? F.t[f] / 1000 : F.x[f];
+  }
+  function xData() {
+    var out = new Array(N);
+    for (var f = 0; f < N; f++) {
+      out[f] = xOf(f);
+    }
+    return out;
+  }
+  // First frame whose front has reached a position; -1 if never.
+  function frameAtLocation(pos) {
+    for (var f = 0; f < N; f++) {
+      if (F.x[f] !== null && F.x[f] >= pos) {
+        return f;
+      }
+    }
+    return -1;
+  }
+
+  // --- Markers --------------------------------------------------------------
+  // [frame, kind, label, tooltip, at (x in the distance mode; null: the frame's)]
+  var marks = { track: [], protection: [], driver: [], doors: [] };
+  (function () {
+    D.calls.forEach(function (c) {
+      var f = Math.min(c[0], N - 1);
+      if (f < 0) {
+        return;
+      }
+      var name = c[1];
+      var a = c[2];
+      var before = "before the frame at " + where(f);
+      if (name === "SetSignal") {
+        marks.track.push([f, "signal", "aspect " + a[0], "SetSignal(" + a[0] + "): the signal ahead shows aspect " + a[0] + "\n" + before]);
+      } else if (name === "SetBeaconData") {
+        var type = Number(a[0]);
+        marks.track.push([
+          f,
+          "beacon",
+          type + (a[3] !== "0" ? " (" + a[3] + ")" : ""),
+          beaconText(type) + "\ntype " + a[0] + ", optional " + a[3] + ", signal aspect " + a[1] + ", " + a[2] + " m to the signal\n" + before,
+        ]);
+      } else if (name === "KeyDown") {
+        var key = Number(a[0]);
+        var scr = f > 0 ? screenAt[f - 1] : 0;
+        marks.driver.push([f, "key", "key " + key + (names.hostKeys[key] ? " " + names.hostKeys[key] : ""), keyText(key, scr) + "\npressed " + before]);
+      } else if (name === "SetReverser" || name === "HornBlow") {
+        marks.driver.push([f, "call", name === "HornBlow" ? "horn" : "reverser " + a[0], name + "(" + a[0] + ")\n" + before]);
+      } else if (name === "DoorOpen" || name === "DoorClose") {
+        marks.doors.push([f, "call", name === "DoorOpen" ? "host opens" : "host closes", name + "(): the host's doors\n" + before]);
+      } else if (name === "Initialize" || name === "SetVehicleSpec") {
+        marks.driver.push([f, "call", name === "Initialize" ? "Initialize" : "vehicle", name + "(" + a.join(", ") + ")\n" + before]);
+      }
+      c[4].forEach(function (m) {
+        marks.protection.push([f, "message", "message", "message box shown: " + m + "\nby " + name + ", " + before]);
+      });
+    });
+    D.messages.forEach(function (m) {
+      marks.protection.push([m[0], "message", "message", "message box shown: " + m[1] + "\nduring the frame at " + where(m[0])]);
+    });
+    chimes.forEach(function (c) {
+      marks.doors.push([c[0], "chime", c[1] === S.approachChime ? "approach chime" : "chime", slotName("sound", c[1]) + ": played once\nat " + where(c[0])]);
+    });
+    if (D.track) {
+      D.track.signals.forEach(function (s) {
+        var f = frameAtLocation(s[0]);
+        if (f >= 0) {
+          marks.track.push([f, "signal", "signal " + s[0].toFixed(0) + " m", "track signal at " + s[0] + " m, aspect " + s[1] + " at the start\npassed at " + where(f), s[0]]);
+        }
+      });
+      D.track.stations.forEach(function (s) {
+        var f = frameAtLocation(s[0] - s[2]);
+        if (f >= 0) {
+          marks.track.push([f, "station", "station " + s[0].toFixed(0) + " m", "station at " + s[0] + " m (dwell " + s[1] / 1000 + " s, tolerance " + s[2] + " m)\nreached at " + where(f), s[0]]);
+        }
+      });
+    }
+    // Stop marks: where the train came to a stand after moving.
+    for (var f = 1; f < N; f++) {
+      if (F.v[f] === 0 && F.v[f - 1] !== 0 && F.v[f - 1] !== null) {
+        var near = "";
+        if (D.track) {
+          D.track.stations.forEach(function (s) {
+            var off = F.x[f] - s[0];
+            if (Math.abs(off) <= 50) {
+              near = ", " + (off >= 0 ? "+" : "") + off.toFixed(2) + " m from the station at " + s[0] + " m";
+            }
+          });
+        }
+        marks.track.push([f, "stand", "stand", "train at a stand at " + numText(F.x[f], 3) + " m" + near + "\n" + clock(F.t[f])]);
+      }
+    }
+    Object.keys(marks).forEach(function (k) {
+      marks[k].sort(function (p, q) {
+        return p[0] - q[0];
+      });
+    });
+  })();
+
+  // Intervals [from, to) of the frames where a state holds.
+  function intervals(values) {
+    var out = [];
+    var f = 0;
+    while (f < N) {
+      if (!values[f]) {
+        f++;
+        continue;
+      }
+      var g = f;
+      while (g + 1 < N && values[g + 1]) {
+        g++;
+      }
+      out.push([f, Math.min(g + 1, N - 1)]);
+      f = g + 1;
+    }
+    return out;
+  }
+
+  // --- Page -------------------------------------------------------------------
+  var app = document.getElementById("lx-app");
+  function el(tag, cls, text) {
+    var e = document.createElement(tag);
+    if (cls) {
+      e.className = cls;
+    }
+    if (text !== undefined) {
+      e.textContent = text;
+    }
+    return e;
+  }
+  var date = new Date(D.calendarSeconds * 1000);
+  var dateText = isNaN(date.getTime()) ? String(D.calendarSeconds) + " s" : date.toISOString().replace("T", " ").replace(/\.\d+Z$/, " UTC");
+  app.appendChild(el("h1", "", D.name));
+  var sub = el(
+    "p",
+    "lx-sub",
+    "Calendar time handed to Initialize: " + dateText + " (" + D.calendarSeconds + " s). " + N + " frames" + (N > 0 ? " from " + clock(F.t[0]) + " to " + clock(F.t[N - 1]) : "") + "."
+  );
+  sub.id = "lx-summary";
+  app.appendChild(sub);
+
+  var grid = el("div", "lx-grid");
+  app.appendChild(grid);
+  var main = el("div", "lx-main");
+  var side = el("div", "lx-side");
+  grid.appendChild(main);
+  grid.appendChild(side);
+
+  var tools = el("div", "lx-tools");
+  main.appendChild(tools);
+  var axisSel = el("select");
+  axisSel.id = "lx-axis";
+  [["time", "time axis"], ["distance", "distance axis"]].forEach(function (o) {
+    var opt = el("option", "", o[1]);
+    opt.value = o[0];
+    if (o[0] === "distance" && !distanceOk) {
+      opt.disabled = true;
+      opt.textContent = "distance axis (the train moved backwards)";
+    }
+    axisSel.appendChild(opt);
+  });
+  tools.appendChild(axisSel);
+  function button(text, id, action) {
+    var b = el("button", "", text);
+    b.id = id;
+    b.type = "button";
+    b.addEventListener("click", action);
+    tools.appendChild(b);
+  }
+  button("zoom in", "lx-zoom-in", function () {
+    zoomBy(0.5, null);
+  });
+  button("zoom out", "lx-zoom-out", function () {
+    zoomBy(2, null);
+  });
+  button("\u2190 pan", "lx-pan-left", function () {
+    panBy(-0.25);
+  });
+  button("pan \u2192", "lx-pan-right", function () {
+    panBy(0.25);
+  });
+  button("whole run", "lx-reset", function () {
+    setRange(null);
+  });
+  tools.appendChild(el("span", "lx-help", "drag to zoom, wheel zooms at the pointer, shift+wheel pans, double-click for the whole run"));
+
+  var legend = el("div", "lx-legend");
+  legend.id = "lx-legend";
+  main.appendChild(legend);
+  function swatch(colour, dashed, fill) {
+    var sw = el("span", "lx-sw");
+    if (fill) {
+      sw.style.background = colour;
+    } else {
+      sw.style.borderTop = "2px " + (dashed ? "dashed " : "solid ") + colour;
+      sw.style.height = "0";
+    }
+    sw.setAttribute("data-colour", colour);
+    return sw;
+  }
+  var LEGEND = [
+    ["speed", "train speed"],
+    ["alarmSpeed", "alarm speed of the step in force"],
+    ["step", "speed step"],
+    ["brake", "brake command (returned)"],
+    ["driverBrake", "driver's brake notch", true],
+    ["power", "power command (returned)"],
+    ["driverPower", "driver's power notch", true],
+  ];
+  LEGEND.forEach(function (l) {
+    var s = el("span");
+    s.setAttribute("data-series", l[0]);
+    s.appendChild(swatch(COLOURS[l[0]], l[2]));
+    var t = el("span", "", " " + l[1] + (l[2] ? " (dashed)" : ""));
+    t.style.color = COLOURS[l[0]];
+    s.appendChild(t);
+    legend.appendChild(s);
+  });
+
+  var lanesBox = el("div");
+  lanesBox.id = "lx-lanes";
+  main.appendChild(lanesBox);
+
+  // Cursor readout and cab view, beside the lanes.
+  var readout = el("table", "lx-readout");
+  readout.id = "lx-readout";
+  side.appendChild(readout);
+  var READOUT = [
+    ["t", "time", null],
+    ["x", "location, m", null],
+    ["v", "speed, km/h", "speed"],
+    ["alarmSpeed", "alarm speed, km/h", "alarmSpeed"],
+    ["step", "speed step", "step"],
+    ["brake", "brake command", "brake"],
+    ["driverBrake", "driver's brake", "driverBrake"],
+    ["power", "power command", "power"],
+    ["driverPower", "driver's power", "driverPower"],
+    ["rev", "reverser", null],
+    ["states", "in force", null],
+  ];
+  var readCells = {};
+  READOUT.forEach(function (r) {
+    var tr = el("tr");
+    tr.setAttribute("data-field", r[0]);
+    var c0 = el("td");
+    if (r[2]) {
+      c0.appendChild(swatch(COLOURS[r[2]], r[2] === "driverBrake" || r[2] === "driverPower"));
+    }
+    tr.appendChild(c0);
+    tr.appendChild(el("td", "", r[1]));
+    var v = el("td", "lx-val");
+    tr.appendChild(v);
+    readCells[r[0]] = v;
+    readout.appendChild(tr);
+  });
+  readCells.states.style.fontFamily = "sans-serif";
+  readCells.states.style.textAlign = "left";
+  var cabHead = el("div", "lx-cabhead", "Cab");
+  cabHead.id = "lx-cab-head";
+  side.appendChild(cabHead);
+  var cab = el("div");
+  cab.id = "lx-cab";
+  side.appendChild(cab);
+
+  var STATE_WORDS = {
+    alarm: "overspeed alarm",
+    acknowledged: "alarm acknowledged",
+    holdBrake: "plug-in holds the brake",
+    cutPower: "plug-in cuts power",
+    pattern: "pattern warning",
+    beaconLamp: "beacon lamp",
+    forcedStop: "forced stop beacon passed",
+    side0: "side 0 doors open",
+    side1: "side 1 doors open",
+    pilot: "pilot lamp",
+    doorSound: "door-open sound",
+    hostDoors: "host's doors open",
+  };
+
+  // Where each state row comes from.
+  var ROW_TIPS = {
+    alarm: "panel 122, " + slotName("panel", P.alarm) + ": lit",
+    acknowledged: "panel 125, " + slotName("panel", P.acknowledged) + ": lit",
+    holdBrake: "the returned brake command above the driver's brake notch",
+    cutPower: "the returned power command below the driver's power notch",
+    pattern: "panel 128, " + slotName("panel", P.pattern) + ": blinking (9 and 10)",
+    beaconLamp: "panel 127, " + slotName("panel", P.beaconLamp) + ": lit or blinking",
+    forcedStop: "from the first type-104 beacon on: the railway's own table gives step 0 unless the speed-limit mode or the pattern mismatch decides",
+    side0: "a door lamp of side 0 lit (panel 188 to 193, value 1)",
+    side1: "a door lamp of side 1 lit (panel 194 to 201, value 1)",
+    pilot: "panel 106, " + slotName("panel", P.pilot) + ": lit",
+    doorSound: "sound 232, " + slotName("sound", S.doorOpen) + ": looping",
+    hostDoors: "the host's doors, from DoorOpen to DoorClose",
+  };
+
+  var shownFrame = -1;
+  function show(f) {
+    if (f === null || f === undefined || f < 0 || f >= N || f === shownFrame) {
+      return;
+    }
+    shownFrame = f;
+    readCells.t.textContent = clock(F.t[f]);
+    readCells.t.setAttribute("data-ms", String(F.t[f]));
+    readCells.x.textContent = numText(F.x[f], 3);
+    readCells.v.textContent = numText(F.v[f], 2);
+    readCells.alarmSpeed.textContent = String(alarmSpeed[f]);
+    readCells.step.textContent = step[f] < 0 ? "blank" : String(step[f]);
+    readCells.brake.textContent = String(F.brake[f]);
+    readCells.driverBrake.textContent = String(F.driverBrake[f]);
+    readCells.power.textContent = String(F.power[f]);
+    readCells.driverPower.textContent = String(F.driverPower[f]);
+    readCells.rev.textContent = String(F.rev[f]);
+    var on = [];
+    stateNames.forEach(function (n) {
+      if (state[n][f]) {
+        on.push(STATE_WORDS[n]);
+      }
+    });
+    readCells.states.textContent = on.length ? on.join(", ") : "\u2013";
+    cabHead.textContent = "Cab after the frame at " + clock(F.t[f]) + " (frame " + (f + 1) + " of " + N + ")";
+    cabHead.setAttribute("data-frame", String(f));
+    var slots = slotsAt(f);
+    var frameNames = namesAt(f);
+    var written = new Array(SLOTS);
+    for (var k = 0; k < SLOTS; k++) {
+      written[k] = soundFirstWrite[k] <= f;
+    }
+    window.drawCab(cab, slots.panel, slots.sound, frameNames, written);
+  }
+
+  // --- Lanes ------------------------------------------------------------------
+  var charts = [];
+  var laneDefs = [];
+  var syncing = false;
+  var range = null; // [min, max] of the x scale; null: the whole run
+
+  function stepped(u, seriesIdx, idx0, idx1) {
+    return uPlot.paths.stepped({ align: 1 })(u, seriesIdx, idx0, idx1);
+  }
+
+  function xAxis(side) {
+    return {
+      side: side === "top" ? 0 : 2,
+      scale: "x",
+      size: 28,
+      gap: 4,
+      values: function (u, splits) {
+        return splits.map(function (v) {
+          return mode === "time" ? tickClock(v) : v.toFixed(0) + " m";
+        });
+      },
+      incrs: mode === "time" ? [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200] : [1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000],
+      grid: { stroke: "#e6e6e6" },
+    };
+  }
+  function hiddenXAxis() {
+    return { scale: "x", show: false, grid: { stroke: "#eeeeee" } };
+  }
+  function yAxis(label, values) {
+    return {
+      scale: "y",
+      size: LEFT_GUTTER_PX,
+      label: label,
+      labelSize: 16,
+      labelGap: 0,
+      gap: 4,
+      values: values,
+      grid: { stroke: "#eeeeee" },
+    };
+  }
+
+  // Bands in rows, drawn under the lane's series.
+  function drawBands(rows) {
+    return function (u) {
+      var ctx = u.ctx;
+      var top = u.bbox.top;
+      var h = u.bbox.height / rows.length;
+      rows.forEach(function (r, i) {
+        ctx.fillStyle = BANDS[r];
+        intervals(state[r]).forEach(function (iv) {
+          var x0 = u.valToPos(xOf(iv[0]), "x", true);
+          var x1 = u.valToPos(xOf(iv[1]), "x", true);
+          ctx.fillRect(x0, top + i * h + 2, Math.max(1, x1 - x0), h - 4);
+        });
+      });
+    };
+  }
+  function drawShade(rowName) {
+    return function (u) {
+      var ctx = u.ctx;
+      ctx.fillStyle = "rgba(230,163,156,0.35)";
+      intervals(state[rowName]).forEach(function (iv) {
+        var x0 = u.valToPos(xOf(iv[0]), "x", true);
+        var x1 = u.valToPos(xOf(iv[1]), "x", true);
+        ctx.fillRect(x0, u.bbox.top, Math.max(1, x1 - x0), u.bbox.height);
+      });
+    };
+  }
+
+  function lane(def) {
+    var box = el("div", "lx-lane");
+    box.setAttribute("data-lane", def.id);
+    box.id = "lx-lane-" + def.id;
+    var title = el("div", "lx-lane-title", def.title);
+    lanesBox.appendChild(title);
+    lanesBox.appendChild(box);
+    var opts = {
+      width: chartWidth(),
+      height: def.height,
+      legend: { show: false },
+      cursor: {
+        sync: { key: "lx", setSeries: false },
+        drag: { x: true, y: false, setScale: true },
+        points: { show: false },
+        y: false,
+      },
+      select: { show: true },
+      scales: { x: { time: false, range: function (u, min, max) { return range ? range.slice() : [min, max]; } }, y: def.yScale },
+      axes: def.axes,
+      series: [{}].concat(def.series),
+      padding: [null, 24, null, 0],
+      hooks: {
+        ready: [
+          function (u) {
+            fixRowLabels(u);
+            placeMarks(u);
+          },
+        ],
+        drawClear: def.under ? [def.under] : [],
+        // Marks follow every redraw: a new scale or size is in force only then.
+        draw: [
+          function (u) {
+            fixRowLabels(u);
+            placeMarks(u);
+          },
+        ],
+        setCursor: [
+          function (u) {
+            if (u.cursor.idx !== null && u.cursor.idx !== undefined) {
+              show(u.cursor.idx);
+            }
+          },
+        ],
+        setScale: [
+          function (u, key) {
+            if (key !== "x" || syncing) {
+              return;
+            }
+            var min = u.scales.x.min;
+            var max = u.scales.x.max;
+            syncing = true;
+            range = [min, max];
+            charts.forEach(function (c) {
+              if (c !== u) {
+                c.setScale("x", { min: min, max: max });
+              }
+            });
+            syncing = false;
+          },
+        ],
+      },
+    };
+    var data = [xData()].concat(def.data());
+    var u = new uPlot(opts, data, box);
+    u.lxDef = def;
+    if (def.rows) {
+      def.rows.forEach(function (r) {
+        var label = el("div", "lx-rowlabel", STATE_WORDS[r]);
+        label.setAttribute("data-row", r);
+        label.title = ROW_TIPS[r];
+        box.appendChild(label);
+      });
+    }
+    u.over.addEventListener(
+      "wheel",
+      function (e) {
+        e.preventDefault();
+        var pos = u.posToVal(e.offsetX, "x");
+        if (e.shiftKey) {
+          panBy(e.deltaY > 0 ? 0.1 : -0.1);
+        } else {
+          zoomBy(e.deltaY > 0 ? 1.25 : 0.8, pos);
+        }
+      },
+      { passive: false }
+    );
+    u.over.addEventListener("dblclick", function () {
+      setRange(null);
+    });
+    u.lxMarks = [];
+    if (def.marks) {
+      def.marks.forEach(function (m) {
+        var mk = el("div", "lx-mark");
+        var g = el("div", "lx-glyph " + m[1]);
+        g.title = m[3];
+        mk.appendChild(g);
+        var label = el("span", "lx-label", m[2]);
+        label.title = m[3];
+        mk.appendChild(label);
+        mk.setAttribute("data-kind", m[1]);
+        mk.setAttribute("data-frame", String(m[0]));
+        u.over.appendChild(mk);
+        u.lxMarks.push({ node: mk, label: label, frame: m[0], at: m[4] });
+      });
+    }
+    charts.push(u);
+    return u;
+  }
+
+  var MARK_ROW_PX = 15;
+  var MARK_GAP_PX = 6;
+  function placeMarks(u) {
+    if (!u.lxMarks || !u.lxMarks.length) {
+      return;
+    }
+    var rows = u.lxDef.markRows;
+    var top0 = u.lxDef.markTop || 8;
+    var ends = [];
+    for (var r = 0; r < rows; r++) {
+      ends.push(-Infinity);
+    }
+    var width = u.over.clientWidth;
+    u.lxMarks.forEach(function (m) {
+      var v = mode === "distance" && m.at !== undefined && m.at !== null ? m.at : xOf(m.frame);
+      var x = u.valToPos(v, "x");
+      if (!(x >= 0 && x <= width)) {
+        m.node.style.display = "none";
+        return;
+      }
+      m.node.style.display = "";
+      m.label.classList.remove("hidden");
+      var w = m.label.offsetWidth;
+      var before = x + 7 + w > width;
+      // A mark takes its glyph and its label in its row.
+      var start = before ? x - 7 - w : x - 6;
+      var end = before ? x + 6 : x + 7 + w;
+      var row = -1;
+      for (var r = 0; r < rows; r++) {
+        if (start >= ends[r] + MARK_GAP_PX) {
+          row = r;
+          break;
+        }
+      }
+      m.node.style.left = x + "px";
+      if (row < 0) {
+        // No free row for the label: the glyph alone, in the row below the
+        // labelled ones, where crowded marks share the line.
+        m.node.style.top = top0 + rows * MARK_ROW_PX + "px";
+        m.label.classList.add("hidden");
+        return;
+      }
+      m.node.style.top = top0 + row * MARK_ROW_PX + "px";
+      ends[row] = end;
+      m.label.style.left = before ? -7 - w + "px" : "7px";
+    });
+  }
+
+
+  function chartWidth() {
+    return Math.max(MIN_CHART_PX, lanesBox.clientWidth || main.clientWidth || MIN_CHART_PX);
+  }
+
+  var fullMin = N ? xOf(0) : 0;
+  var fullMax = N ? xOf(N - 1) : 1;
+  function setRange(r) {
+    range = r;
+    var min = r ? r[0] : fullMin;
+    var max = r ? r[1] : fullMax;
+    if (max <= min) {
+      max = min + 1;
+    }
+    syncing = true;
+    charts.forEach(function (c) {
+      c.setScale("x", { min: min, max: max });
+    });
+    syncing = false;
+    range = [min, max];
+  }
+  function current() {
+    return range || [fullMin, fullMax];
+  }
+  function zoomBy(factor, at) {
+    var r = current();
+    var c = at === null || at === undefined ? (r[0] + r[1]) / 2 : at;
+    var min = c - (c - r[0]) * factor;
+    var max = c + (r[1] - c) * factor;
+    setRange([Math.max(fullMin, min), Math.min(fullMax, max)]);
+  }
+  function panBy(share) {
+    var r = current();
+    var d = (r[1] - r[0]) * share;
+    if (r[0] + d < fullMin) {
+      d = fullMin - r[0];
+    }
+    if (r[1] + d > fullMax) {
+      d = fullMax - r[1];
+    }
+    setRange([r[0] + d, r[1] + d]);
+  }
+
+  function column(a) {
+    return Array.prototype.slice.call(a);
+  }
+
+  function buildLanes() {
+    charts.forEach(function (c) {
+      c.destroy();
+    });
+    charts = [];
+    lanesBox.textContent = "";
+    fullMin = N ? xOf(0) : 0;
+    fullMax = N ? Math.max(xOf(N - 1), fullMin + 1) : 1;
+    range = null;
+    var whole = function (u, splits) {
+      return splits.map(function (v) {
+        return String(Math.round(v));
+      });
+    };
+    var none = function (u, splits) {
+      return splits.map(function () {
+        return "";
+      });
+    };
+    laneDefs = [
+      {
+        id: "track",
+        title: "Track: signals, beacons, stations and stops",
+        height: 122,
+        yScale: { range: [0, 1] },
+        axes: [xAxis("top"), yAxis("", none)],
+        series: [],
+        data: function () {
+          return [];
+        },
+        marks: marks.track,
+        markRows: 4,
+        markTop: 14,
+      },
+      {
+        id: "speed",
+        title: "Speed against the alarm speed of the step in force",
+        height: 220,
+        yScale: {
+          range: function (u, min, max) {
+            return [Math.min(0, min), Math.max(20, Math.ceil((max + 5) / 10) * 10)];
+          },
+        },
+        axes: [hiddenXAxis(), yAxis("km/h", whole)],
+        series: [
+          { label: "alarm speed", stroke: COLOURS.alarmSpeed, width: 1.5, paths: stepped },
+          { label: "speed", stroke: COLOURS.speed, width: 2 },
+        ],
+        data: function () {
+          return [alarmSpeed.slice(), F.v.slice()];
+        },
+        under: drawShade("alarm"),
+      },
+      {
+        id: "protection",
+        title: "Protection: speed step and what the plug-in did",
+        height: 110,
+        yScale: { range: [-1.3, 5.6] },
+        axes: [hiddenXAxis(), yAxis("step", function (u, splits) {
+          return splits.map(function (v) {
+            return v === -1 ? "blank" : v >= 0 && v === Math.round(v) ? String(v) : "";
+          });
+        })],
+        series: [{ label: "speed step", stroke: COLOURS.step, width: 2, paths: stepped }],
+        data: function () {
+          return [step.slice()];
+        },
+        marks: marks.protection,
+        markRows: 2,
+        markTop: 8,
+      },
+      {
+        id: "protection-states",
+        title: "",
+        height: 7 * 18 + 20,
+        yScale: { range: [0, 1] },
+        axes: [hiddenXAxis(), yAxis("", none)],
+        series: [],
+        data: function () {
+          return [];
+        },
+        rows: ["alarm", "acknowledged", "holdBrake", "cutPower", "pattern", "beaconLamp", "forcedStop"],
+        under: drawBands(["alarm", "acknowledged", "holdBrake", "cutPower", "pattern", "beaconLamp", "forcedStop"]),
+      },
+      {
+        id: "driver",
+        title: "Driver: notches asked and commanded, keys",
+        height: 170,
+        yScale: {
+          range: function (u, min, max) {
+            return [Math.min(0, min) - 0.5, Math.max(D.brakeNotches + 1, max) + 3.5];
+          },
+        },
+        axes: [hiddenXAxis(), yAxis("notch", function (u, splits) {
+          return splits.map(function (v) {
+            return v === Math.round(v) && v >= 0 && v <= Math.max(D.brakeNotches + 1, 9) ? String(v) : "";
+          });
+        })],
+        // The driver's dashed lines come last, so they are drawn over the commands.
+        series: [
+          { label: "brake command", stroke: COLOURS.brake, width: 2, paths: stepped },
+          { label: "power command", stroke: COLOURS.power, width: 2, paths: stepped },
+          { label: "driver's brake", stroke: COLOURS.driverBrake, width: 1.5, dash: [6, 4], paths: stepped },
+          { label: "driver's power", stroke: COLOURS.driverPower, width: 1.5, dash: [6, 4], paths: stepped },
+        ],
+        data: function () {
+          return [column(F.brake), column(F.power), column(F.driverBrake), column(F.driverPower)];
+        },
+        marks: marks.driver,
+        markRows: 2,
+        markTop: 8,
+      },
+      {
+        id: "doors",
+        title: "Doors: lamps of each side, pilot lamp, sounds, the host's doors",
+        height: 5 * 18 + 20 + 50 + 28,
+        yScale: { range: [0, 1] },
+        axes: [xAxis("bottom"), yAxis("", none)],
+        series: [],
+        data: function () {
+          return [];
+        },
+        rows: ["side0", "side1", "pilot", "doorSound", "hostDoors"],
+        under: drawBandsBelow(["side0", "side1", "pilot", "doorSound", "hostDoors"], 50),
+        bandTop: 50,
+        marks: marks.doors,
+        markRows: 2,
+        markTop: 6,
+        axisPad: 0,
+      },
+    ];
+    laneDefs.forEach(lane);
+  }
+
+  // The doors lane: marks on top, then the bands.
+  function drawBandsBelow(rows, topPx) {
+    return function (u) {
+      var ctx = u.ctx;
+      var pad = topPx * devicePixelRatio;
+      var top = u.bbox.top + pad;
+      var h = (u.bbox.height - pad) / rows.length;
+      rows.forEach(function (r, i) {
+        ctx.fillStyle = BANDS[r];
+        intervals(state[r]).forEach(function (iv) {
+          var x0 = u.valToPos(xOf(iv[0]), "x", true);
+          var x1 = u.valToPos(xOf(iv[1]), "x", true);
+          ctx.fillRect(x0, top + i * h + 2, Math.max(1, x1 - x0), h - 4);
+        });
+      });
+    };
+  }
+  function fixRowLabels(u) {
+    {
+      var def = u.lxDef;
+      if (!def || !def.rows) {
+        return;
+      }
+      var pad = def.bandTop || 0;
+      var box = u.root.parentNode;
+      var top = u.over.getBoundingClientRect().top - box.getBoundingClientRect().top + pad;
+      var h = (u.over.clientHeight - pad) / def.rows.length;
+      var labels = box.querySelectorAll(".lx-rowlabel");
+      for (var i = 0; i < labels.length; i++) {
+        labels[i].style.top = top + (i + 0.5) * h - 6 + "px";
+      }
+    }
+  }
+
+  axisSel.addEventListener("change", function () {
+    mode = axisSel.value;
+    buildLanes();
+    var f = shownFrame;
+    shownFrame = -1;
+    show(f < 0 ? 0 : f);
+  });
+
+  var resizeTimer = 0;
+  window.addEventListener("resize", function () {
+    clearTimeout(resizeTimer);
+    resizeTimer = setTimeout(function () {
+      var w = chartWidth();
+      charts.forEach(function (c) {
+        c.setSize({ width: w, height: c.height });
+      });
+    }, 50);
+  });
+
+  buildLanes();
+  show(0);
+
+  // For the browser tests and for people at the console: where a frame is
+  // drawn, and the zoom.
+  window.lumoraxTimeline = {
+    frames: N,
+    openMs: 0,
+    mode: function () {
+      return mode;
+    },
+    // The page coordinates of frame f on the speed lane.
+    pointOf: function (f) {
+      var u = charts[1];
+      var r = u.over.getBoundingClientRect();
+      return { x: r.left + u.valToPos(xOf(f), "x"), y: r.top + r.height / 2 };
+    },
+    zoom: function (min, max) {
+      setRange([min, max]);
+    },
+    xOf: xOf,
+    shownFrame: function () {
+      return shownFrame;
+    },
+    range: function () {
+      return current().slice();
+    },
+    laneRanges: function () {
+      return charts.map(function (c) {
+        return [c.scales.x.min, c.scales.x.max];
+      });
+    },
+  };
+  window.lumoraxTimeline.scriptMs = performance.now() - started;
+  // Open: the first frame painted with every lane drawn.
+  requestAnimationFrame(function () {
+    charts.forEach(function (u) {
+      fixRowLabels(u);
+      placeMarks(u);
+    });
+    window.lumoraxTimeline.openMs = performance.now();
+  });
+})();

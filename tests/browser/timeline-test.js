@@ -1,0 +1,576 @@
+// The scenario host's timeline pages in a real browser (the system's
+// Chromium, driven by playwright-core): the demo's page and every golden
+// scenario's page open without a console error or a request, draw every
+// lane, keep their labels apart, follow the window's width, and the
+// cursor's readout and the cab view equal the trace at the frame under the
+// cursor. Screenshots land in the output folder for people to look at.
+//
+//   node tests/browser/timeline-test.js --host HOST --scenarios DIR --out DIR
+//
+// Prints one line per check and ends with "browser: N passed, M failed".
+"use strict";
+
+const assert = require("node:assert/strict");
+const { execFileSync, spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+
+const here = __dirname;
+if (!fs.existsSync(path.join(here, "node_modules", "playwright-core"))) {
+  console.log("browser: the npm packages are missing: run `npm ci` in tests/browser (./run test does)");
+  console.log("browser: 0 passed, 1 failed");
+  process.exit(1);
+}
+const { chromium } = require(path.join(here, "node_modules", "playwright-core"));
+
+function option(name) {
+  const at = process.argv.indexOf("--" + name);
+  if (at < 0 || at + 1 >= process.argv.length) {
+    console.error("usage: node timeline-test.js --host HOST --scenarios DIR --out DIR");
+    process.exit(64);
+  }
+  return path.resolve(process.argv[at + 1]);
+}
+const HOST = option("host");
+const SCENARIOS = option("scenarios");
+const OUT = option("out");
+const OPEN_LIMIT_MS = 1000; // the demo's page must be drawn within this
+const WIDE = { width: 1600, height: 1000 };
+const NARROW = { width: 1024, height: 800 };
+const MIN_CONTRAST = 4.5;
+
+let passed = 0;
+let failed = 0;
+async function check(name, body) {
+  try {
+    await body();
+    passed++;
+    console.log("ok   " + name);
+  } catch (e) {
+    failed++;
+    console.log("FAIL " + name + "\n     " + String(e && e.message ? e.message : e).split("\n").join("\n     "));
+  }
+}
+
+// --- The trace, frame by frame --------------------------------------------
+// Each frame's values as the trace states them, with the arrays rebuilt from
+// its changes and the driver's notches from the calls before each frame.
+function readTrace(file) {
+  const frames = [];
+  const panel = new Array(256).fill(0);
+  const sound = new Array(256).fill(0);
+  let driverBrake = 0;
+  let driverPower = 0;
+  for (const line of fs.readFileSync(file, "utf8").split("\n")) {
+    if (!line.startsWith("t=")) {
+      continue;
+    }
+    const parts = line.split(" | ");
+    const head = /^t=(-?\d+) x=(\S+) v=(\S+) i=(\S+)$/.exec(parts[0]);
+    assert.ok(head, "trace line: " + line.slice(0, 80));
+    const f = { t: Number(head[1]), x: head[2], v: head[3], calls: [], changed: [] };
+    for (const part of parts.slice(1)) {
+      if (part.startsWith("before: ")) {
+        f.calls = [...part.matchAll(/\b([A-Z][A-Za-z]+)\(/g)].map((m) => m[1]);
+        for (const m of part.matchAll(/\b(SetBrake|SetPower)\((-?\d+)\)/g)) {
+          if (m[1] === "SetBrake") {
+            driverBrake = Number(m[2]);
+          } else {
+            driverPower = Number(m[2]);
+          }
+        }
+      } else if (part.startsWith("brake=")) {
+        const h = /^brake=(-?\d+) power=(-?\d+) rev=(-?\d+) cs=(-?\d+)$/.exec(part);
+        f.brake = Number(h[1]);
+        f.power = Number(h[2]);
+        f.rev = Number(h[3]);
+      } else if (part.startsWith("panel: ") || part.startsWith("sound: ")) {
+        const target = part.startsWith("panel") ? panel : sound;
+        for (const m of part.slice(7).matchAll(/(\d+)=(-?\d+)/g)) {
+          target[Number(m[1])] = Number(m[2]);
+          if (target === panel) {
+            f.changed.push(Number(m[1]));
+          }
+        }
+      }
+    }
+    f.driverBrake = driverBrake;
+    f.driverPower = driverPower;
+    f.panel = panel.slice();
+    f.sound = sound.slice();
+    const indicator = panel[165];
+    f.step = indicator > 0 ? indicator - 1 : -1;
+    f.alarmSpeed = [0, 21, 31, 51, 71, 111][f.step] || 0;
+    frames.push(f);
+  }
+  return frames;
+}
+
+function clockText(ms) {
+  const v = Math.abs(ms);
+  const h = Math.floor(v / 3600000);
+  const m = Math.floor(v / 60000) % 60;
+  const s = Math.floor(v / 1000) % 60;
+  const two = (n) => String(n).padStart(2, "0");
+  return (ms < 0 ? "-" : "") + (h > 0 ? h + ":" + two(m) : two(m)) + ":" + two(s) + "." + String(v % 1000).padStart(3, "0");
+}
+
+// --- Page checks, each throwing with what it found -------------------------
+const LANES = ["track", "speed", "protection", "protection-states", "driver", "doors"];
+
+// Every lane is there, has a size, and its canvas holds more than the
+// background: a page whose scripts failed, or that lost a lane, fails here.
+async function expectLanesDrawn(page) {
+  const found = await page.evaluate((lanes) => {
+    return lanes.map((id) => {
+      const box = document.getElementById("lx-lane-" + id);
+      if (!box) {
+        return { id, missing: true };
+      }
+      const canvas = box.querySelector("canvas");
+      const r = box.getBoundingClientRect();
+      if (!canvas || r.width < 100 || r.height < 20) {
+        return { id, width: r.width, height: r.height, canvas: !!canvas };
+      }
+      const ctx = canvas.getContext("2d");
+      const img = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+      let inked = 0;
+      for (let i = 0; i < img.length; i += 4) {
+        if (img[i + 3] > 0 && (img[i] < 200 || img[i + 1] < 200 || img[i + 2] < 200)) {
+          inked++;
+        }
+      }
+      return { id, inked, width: r.width, height: r.height };
+    });
+  }, LANES);
+  const bad = found.filter((l) => l.missing || !(l.inked > 50));
+  assert.deepEqual(bad, [], "lanes missing or blank");
+}
+
+// Rectangles of every visible piece of text; no two may overlap.
+async function expectNoTextOverlap(page) {
+  const overlaps = await page.evaluate(() => {
+    const boxes = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (!n.textContent.trim() || n.parentElement.closest("script,style,noscript,select")) {
+        continue;
+      }
+      const style = getComputedStyle(n.parentElement);
+      if (style.visibility === "hidden" || style.display === "none") {
+        continue;
+      }
+      const range = document.createRange();
+      range.selectNodeContents(n);
+      for (const r of range.getClientRects()) {
+        if (r.width > 0.5 && r.height > 0.5) {
+          boxes.push({ r, text: n.textContent.trim().slice(0, 40) });
+        }
+      }
+    }
+    const out = [];
+    const slack = 0.5;
+    for (let i = 0; i < boxes.length; i++) {
+      for (let j = i + 1; j < boxes.length; j++) {
+        const a = boxes[i].r;
+        const b = boxes[j].r;
+        if (a.left + slack < b.right && b.left + slack < a.right && a.top + slack < b.bottom && b.top + slack < a.bottom) {
+          out.push(boxes[i].text + " / " + boxes[j].text);
+        }
+      }
+    }
+    return { count: boxes.length, overlaps: out.slice(0, 10) };
+  });
+  assert.ok(overlaps.count > 40, "only " + overlaps.count + " pieces of text on the page");
+  assert.deepEqual(overlaps.overlaps, [], "texts that overlap");
+}
+
+async function expectNoSideScroll(page) {
+  const w = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+  assert.ok(w[0] <= w[1], "page is " + w[0] + " px wide in a " + w[1] + " px window");
+}
+
+function luminance(hex) {
+  const c = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16) / 255).map((v) => (v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)));
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+function contrast(a, b) {
+  const la = luminance(a);
+  const lb = luminance(b);
+  return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05);
+}
+
+// One colour per series, each readable on the page's white.
+async function expectSeriesColours(page) {
+  const legend = await page.evaluate(() =>
+    [...document.querySelectorAll("#lx-legend [data-series]")].map((s) => ({
+      series: s.getAttribute("data-series"),
+      colour: s.querySelector("[data-colour]").getAttribute("data-colour"),
+      dashed: s.querySelector("[data-colour]").style.borderTopStyle === "dashed",
+      text: s.textContent,
+    }))
+  );
+  assert.ok(legend.length >= 7, "legend has " + legend.length + " series");
+  const colours = legend.map((l) => l.colour.toLowerCase());
+  assert.equal(new Set(colours).size, colours.length, "a colour serves two series: " + colours.join(" "));
+  for (const l of legend) {
+    const c = contrast(l.colour, "#ffffff");
+    assert.ok(c >= MIN_CONTRAST, l.series + " " + l.colour + " has " + c.toFixed(2) + ":1 on white");
+    assert.equal(l.dashed, /dashed/.test(l.text), l.series + ": dashed in the legend as in the lane");
+  }
+}
+
+// Resolves once the page has painted twice: uPlot applies a new scale or
+// size when it next draws.
+function painted(page) {
+  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// Puts the pointer on frame f of the speed lane (zoomed in so that one frame
+// is several pixels wide) and returns what the readout and the cab view show.
+async function pointAt(page, f) {
+  await page.evaluate((f) => {
+    const T = window.lumoraxTimeline;
+    const x = T.xOf(f);
+    const d = Math.max(x - T.xOf(Math.max(0, f - 20)), T.xOf(Math.min(T.frames - 1, f + 20)) - x, 0.001);
+    T.zoom(x - d, x + d);
+  }, f);
+  await painted(page);
+  const p = await page.evaluate((f) => window.lumoraxTimeline.pointOf(f), f);
+  await page.mouse.move(p.x - 1, p.y);
+  await page.mouse.move(p.x, p.y);
+  return page.evaluate(() => {
+    const read = {};
+    for (const tr of document.querySelectorAll("#lx-readout tr[data-field]")) {
+      read[tr.getAttribute("data-field")] = tr.querySelector(".lx-val").textContent;
+    }
+    const cab = [...document.querySelectorAll("#lx-cab [data-slot]")].map((e) => ({
+      array: e.getAttribute("data-array"),
+      slot: Number(e.getAttribute("data-slot")),
+      value: Number(e.getAttribute("data-value")),
+      cls: e.className,
+      text: e.textContent,
+      title: e.title,
+    }));
+    return { read, cab, frame: Number(document.getElementById("lx-cab-head").getAttribute("data-frame")) };
+  });
+}
+
+// The readout and the cab view against the trace's frame.
+function expectFrame(shown, tf, f) {
+  assert.equal(shown.frame, f, "the cab view shows frame " + shown.frame + ", the pointer is on " + f);
+  const want = {
+    t: clockText(tf.t),
+    x: tf.x,
+    v: tf.v,
+    alarmSpeed: String(tf.alarmSpeed),
+    step: tf.step < 0 ? "blank" : String(tf.step),
+    brake: String(tf.brake),
+    driverBrake: String(tf.driverBrake),
+    power: String(tf.power),
+    driverPower: String(tf.driverPower),
+    rev: String(tf.rev),
+  };
+  const got = {};
+  for (const k of Object.keys(want)) {
+    got[k] = shown.read[k];
+  }
+  assert.deepEqual(got, want, "readout at t=" + tf.t);
+  const must = [165, 122, 125, 154, 155, 156, 157, 158, 159, 160, 180, 202, 203, 206, 140, 212, 131, 135, 126];
+  const cars = Math.min(tf.panel[180], 16);
+  for (let i = 0; i < cars; i++) {
+    must.push(171 + i, 188 + i);
+  }
+  const drawn = new Set(shown.cab.filter((e) => e.array === "panel").map((e) => e.slot));
+  assert.deepEqual(must.filter((s) => !drawn.has(s)), [], "panel slots the cab view does not draw");
+  const wrong = [];
+  for (const e of shown.cab) {
+    const v = (e.array === "panel" ? tf.panel : tf.sound)[e.slot];
+    if (e.value !== v) {
+      wrong.push(e.array + " " + e.slot + ": drawn " + e.value + ", trace " + v);
+      continue;
+    }
+    if (!e.title.startsWith(e.array + " " + e.slot + " ")) {
+      wrong.push(e.array + " " + e.slot + ": tooltip '" + e.title + "' does not name the slot");
+    }
+    // What the element shows follows its value.
+    const on = /\bon\b/.test(e.cls);
+    if (/lxc-lamp/.test(e.cls) && on !== (v !== 0)) {
+      wrong.push("lamp " + e.slot + " lit=" + on + " with value " + v);
+    }
+    if (/lxc-door/.test(e.cls) && on !== (v === 1)) {
+      wrong.push("door lamp " + e.slot + " lit=" + on + " with value " + v);
+    }
+    if (/lxc-digit/.test(e.cls) && e.text !== (v === 10 ? " " : String(v))) {
+      wrong.push("digit " + e.slot + " reads '" + e.text + "' with value " + v);
+    }
+    if (e.slot === 165 && e.array === "panel" && !e.text.startsWith(v <= 0 ? "step: blank" : "step " + (v - 1))) {
+      wrong.push("step indicator reads '" + e.text + "' with value " + v);
+    }
+  }
+  assert.deepEqual(wrong.slice(0, 10), [], "cab view against the trace at t=" + tf.t);
+}
+
+// Frames worth reading: the first and the last, and the first frame of each
+// situation the cab shows.
+function framesToRead(trace) {
+  const picks = new Set([0, trace.length - 1]);
+  const first = (cond) => {
+    const i = trace.findIndex(cond);
+    if (i >= 0) {
+      picks.add(i);
+    }
+  };
+  first((f) => f.panel[122] !== 0);
+  first((f) => f.panel[125] !== 0);
+  first((f) => f.panel[128] !== 0);
+  first((f) => f.panel[140] !== 0);
+  first((f) => f.panel[206] !== 0);
+  first((f) => f.brake > f.driverBrake);
+  first((f) => [188, 189, 190, 194, 195].some((s) => f.panel[s] === 1));
+  first((f) => f.driverPower > 0);
+  return [...picks].sort((a, b) => a - b);
+}
+
+// --- The run ---------------------------------------------------------------
+async function main() {
+  fs.mkdirSync(OUT, { recursive: true });
+
+  await check("the page's uPlot is the pinned package's", () => {
+    const vendored = path.join(here, "..", "..", "host", "scenario", "web", "uPlot");
+    const pinned = path.join(here, "node_modules", "uplot");
+    for (const [a, b] of [
+      ["uPlot.iife.min.js", "dist/uPlot.iife.min.js"],
+      ["uPlot.min.css", "dist/uPlot.min.css"],
+      ["LICENSE", "LICENSE"],
+    ]) {
+      assert.ok(fs.readFileSync(path.join(vendored, a)).equals(fs.readFileSync(path.join(pinned, b))), a + " differs from the package");
+    }
+  });
+
+  // The pages: the demo and every golden scenario.
+  const scenarios = [path.join(SCENARIOS, "demo.scn")].concat(
+    fs
+      .readdirSync(path.join(SCENARIOS, "golden"))
+      .filter((n) => n.endsWith(".scn"))
+      .sort()
+      .map((n) => path.join(SCENARIOS, "golden", n))
+  );
+  const pages = [];
+  for (const scn of scenarios) {
+    const name = path.basename(scn, ".scn");
+    const run = spawnSync(HOST, ["--quiet", "--out", OUT, scn], { encoding: "utf8" });
+    if (run.status !== 0) {
+      await check(name + ": the host writes the page", () => assert.fail(run.stderr || "exit " + run.status));
+      continue;
+    }
+    pages.push({ name, html: path.join(OUT, name + ".html"), trace: path.join(OUT, name + ".trace") });
+  }
+
+  let chromiumPath = "";
+  try {
+    chromiumPath = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
+  } catch (e) {
+    console.log("browser: no chromium on PATH (the set-up installs Debian's chromium)");
+    console.log("browser: " + passed + " passed, " + (failed + 1) + " failed");
+    process.exit(1);
+  }
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lumorax-chromium-"));
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+  if (process.getuid?.() === 0) {
+    args.push("--no-sandbox");
+  }
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args, viewport: WIDE, headless: true });
+  const requests = [];
+  await context.route("**/*", (route) => {
+    const url = route.request().url();
+    if (url.startsWith("file:") || url.startsWith("data:") || url.startsWith("blob:")) {
+      return route.continue();
+    }
+    requests.push(url);
+    return route.abort();
+  });
+
+  try {
+    for (const p of pages) {
+      const page = await context.newPage();
+      const errors = [];
+      page.on("console", (m) => {
+        if (m.type() === "error") {
+          errors.push(m.text());
+        }
+      });
+      page.on("pageerror", (e) => errors.push(e.message));
+      await page.setViewportSize(WIDE);
+      await page.goto("file://" + p.html);
+      await page.waitForFunction(() => window.lumoraxTimeline && window.lumoraxTimeline.openMs > 0, null, { timeout: 10000 }).catch(() => {});
+      const trace = readTrace(p.trace);
+
+      await check(p.name + ": opens without a console error or a request", async () => {
+        assert.deepEqual(errors, []);
+        assert.deepEqual(requests, []);
+        const frames = await page.evaluate(() => window.lumoraxTimeline && window.lumoraxTimeline.frames);
+        assert.equal(frames, trace.length, "frames on the page against frames in the trace");
+      });
+      if (p.name === "demo") {
+        await check("demo: opens in under " + OPEN_LIMIT_MS + " ms", async () => {
+          const ms = await page.evaluate(() => window.lumoraxTimeline.openMs);
+          console.log("     demo page drawn " + ms.toFixed(0) + " ms after navigation started (" + fs.statSync(p.html).size + " bytes)");
+          assert.ok(ms < OPEN_LIMIT_MS, ms.toFixed(0) + " ms");
+        });
+      }
+      await check(p.name + ": every lane drawn", () => expectLanesDrawn(page));
+      await check(p.name + ": no text overlaps another at " + WIDE.width + " px", () => expectNoTextOverlap(page));
+      await page.screenshot({ path: path.join(OUT, p.name + "-" + WIDE.width + ".png"), fullPage: true });
+      await check(p.name + ": fits " + NARROW.width + " px without a side scrollbar", async () => {
+        await page.setViewportSize(NARROW);
+        await page.waitForTimeout(150);
+        await painted(page);
+        await expectNoSideScroll(page);
+        await expectNoTextOverlap(page);
+        await expectLanesDrawn(page);
+        await page.screenshot({ path: path.join(OUT, p.name + "-" + NARROW.width + ".png"), fullPage: true });
+        await page.setViewportSize(WIDE);
+        await page.waitForTimeout(150);
+      });
+      await check(p.name + ": cursor readout and cab view equal the trace", async () => {
+        for (const f of framesToRead(trace)) {
+          expectFrame(await pointAt(page, f), trace[f], f);
+        }
+      });
+      if (p.name === "demo") {
+        await check("demo: series colours distinct and readable, dashed lines dashed in the legend", () => expectSeriesColours(page));
+        await check("demo: a slot with several uses is named for the one that wrote it", async () => {
+          const uses = await page.evaluate(() => JSON.parse(document.getElementById("lx-data").textContent).names.panelUses["152"]);
+          const causeOf = { SetBeaconData: "beacon", DoorOpen: "door", DoorClose: "door", KeyDown: "key", KeyUp: "key" };
+          const seen = new Set();
+          for (let f = 0; f < trace.length; f++) {
+            if (!trace[f].changed.includes(152)) {
+              continue;
+            }
+            const cause = ["beacon", "door", "key"].find((c) => trace[f].calls.some((n) => causeOf[n] === c));
+            if (!cause || seen.has(cause)) {
+              continue;
+            }
+            seen.add(cause);
+            const shown = await pointAt(page, f);
+            const titles = shown.cab.filter((e) => e.array === "panel" && e.slot === 152).map((e) => e.title);
+            assert.ok(titles.length > 0 && titles.every((t) => t.startsWith("panel 152 \u00b7 " + uses[cause] + " ")), "t=" + trace[f].t + " by " + cause + ": " + titles.join(" | "));
+          }
+          assert.deepEqual([...seen].sort(), ["beacon", "door", "key"], "the demo writes panel 152 by a beacon, a door opening and a key");
+        });
+        await check("demo: zoom and pan keep the lanes on one axis", async () => {
+          await page.click("#lx-reset");
+          const spans = async () =>
+            page.evaluate(() =>
+              [...document.querySelectorAll("[data-lane] .u-over")].map((o) => {
+                const u = o.closest(".uplot");
+                return u ? o.getBoundingClientRect().width : 0;
+              })
+            );
+          const before = await page.evaluate(() => window.lumoraxTimeline.range());
+          await page.click("#lx-zoom-in");
+          const zoomed = await page.evaluate(() => window.lumoraxTimeline.range());
+          assert.ok(zoomed[1] - zoomed[0] < (before[1] - before[0]) * 0.6, "zoom in: " + zoomed + " from " + before);
+          await page.click("#lx-pan-right");
+          const panned = await page.evaluate(() => window.lumoraxTimeline.range());
+          assert.ok(panned[0] > zoomed[0], "pan right: " + panned + " from " + zoomed);
+          const ranges = await page.evaluate(() => window.lumoraxTimeline.laneRanges());
+          for (const r of ranges) {
+            assert.deepEqual(r, ranges[0], "every lane shows the same span");
+          }
+          const widths = await spans();
+          assert.ok(widths.every((w) => Math.abs(w - widths[0]) < 1), "plot widths " + widths);
+          await page.click("#lx-reset");
+        });
+        await check("demo: the distance axis replaces the time axis", async () => {
+          await page.selectOption("#lx-axis", "distance");
+          await page.waitForTimeout(100);
+          assert.equal(await page.evaluate(() => window.lumoraxTimeline.mode()), "distance");
+          await expectLanesDrawn(page);
+          await expectNoTextOverlap(page);
+          const f = framesToRead(trace)[2];
+          expectFrame(await pointAt(page, f), trace[f], f);
+          await page.screenshot({ path: path.join(OUT, "demo-distance.png"), fullPage: true });
+          await page.selectOption("#lx-axis", "time");
+        });
+        await check("the lane check fails on a page with a lane missing", async () => {
+          await page.evaluate(() => document.getElementById("lx-lane-doors").remove());
+          await assert.rejects(expectLanesDrawn(page), /doors/);
+        });
+        await check("the lane check fails on a blank page", async () => {
+          const blank = await context.newPage();
+          const html = fs.readFileSync(p.html, "utf8").replace(/<script>[\s\S]*?<\/script>/g, "");
+          const file = path.join(OUT, "blank.html");
+          fs.writeFileSync(file, html);
+          await blank.goto("file://" + file);
+          await assert.rejects(expectLanesDrawn(blank), /track/);
+          await blank.close();
+        });
+      }
+      await page.close();
+    }
+    await doorLampCases(context);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log("browser: " + passed + " passed, " + failed + " failed");
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+// Which slots put the doors lane's sides open, on pages whose data is made
+// here: a slot written at frame 1 and cleared at frame 3.
+async function doorLampCases(context) {
+  const demo = fs.readFileSync(path.join(OUT, "demo.html"), "utf8");
+  const cases = [
+    { name: "first lamp of side 0", slot: 188, value: 1, open: ["side 0 doors open"] },
+    { name: "last lamp of side 0 with 6 cars", slot: 193, value: 1, open: ["side 0 doors open"] },
+    { name: "first lamp of side 1", slot: 194, value: 1, open: ["side 1 doors open"] },
+    { name: "last lamp of side 1 with 8 cars", slot: 201, value: 1, open: ["side 1 doors open"] },
+    { name: "car status 2 in the shared slot 188", slot: 188, value: 2, open: [] },
+    { name: "slot below the lamps", slot: 187, value: 1, open: [] },
+    { name: "slot above the lamps", slot: 202, value: 1, open: [] },
+  ];
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  for (const c of cases) {
+    await check("doors lane: " + c.name, async () => {
+      const t = [0, 1000, 2000, 3000, 4000];
+      const zeros = t.map(() => 0);
+      const data = {
+        name: "doors",
+        calendarSeconds: 1700000000,
+        brakeNotches: 8,
+        frames: { t, x: zeros, v: zeros, i: zeros, brake: zeros, power: zeros, rev: zeros, cs: zeros, driverBrake: zeros, driverPower: zeros, hostDoors: zeros },
+        panel: [0, 165, 6, 0, 180, 6, 1, c.slot, c.value, 3, c.slot, 0],
+        sound: [],
+        calls: [],
+        messages: [],
+        track: null,
+        names: { panel: {}, sound: {}, keys: {}, hostKeys: {}, beacons: {} },
+      };
+      const html = demo.replace(/(<script type="application\/json" id="lx-data">)[\s\S]*?(<\/script>)/, (m, a, b) => a + JSON.stringify(data).replace(/</g, "\\u003c") + b);
+      const file = path.join(OUT, "doors-case.html");
+      fs.writeFileSync(file, html);
+      await page.goto("file://" + file);
+      const states = [];
+      for (const f of [0, 1, 2, 3]) {
+        const shown = await pointAt(page, f);
+        states.push(shown.read.states);
+      }
+      const opened = c.open.length ? c.open.join(", ") : "\u2013";
+      assert.deepEqual(states, ["\u2013", opened, opened, "\u2013"]);
+      assert.deepEqual(errors, []);
+    });
+  }
+  await page.close();
+}
+
+main().catch((e) => {
+  console.error(e);
+  console.log("browser: " + passed + " passed, " + (failed + 1) + " failed");
+  process.exit(1);
+});
