@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/scenario/CabNames.h"
 #include "host/web/LiveCab.h"
 
 using lumorax::scenario::LiveCab;
@@ -95,5 +96,11 @@ EMSCRIPTEN_KEEPALIVE const char* lmx_live_trace() {
 
 EMSCRIPTEN_KEEPALIVE const char* lmx_live_replay() {
     return keep(gCab.replayScenario());
+}
+
+// The cab interface's names of slots, keys and beacons, as the timeline page
+// reads them (JSON).
+EMSCRIPTEN_KEEPALIVE const char* lmx_cab_names() {
+    return keep(lumorax::scenario::cabNamesJson());
 }
 }

@@ -11,25 +11,26 @@
 (function () {
   "use strict";
 
-  // The plug-in's keys 0 to 15 by the host's names, and the usual default
-  // keyboard assignment of hosts (KeyboardEvent.code).
+  // The usual default keyboard assignment of hosts for the plug-in's keys 0
+  // to 15 (KeyboardEvent.code, label); the keys' names (S, A1 ... L) and uses
+  // come from the cab interface registry inside the module.
   var PLUGIN_KEYS = [
-    ["S", "Space", "Space"],
-    ["A1", "Insert", "Insert"],
-    ["A2", "Delete", "Delete"],
-    ["B1", "Home", "Home"],
-    ["B2", "End", "End"],
-    ["C1", "PageUp", "Page Up"],
-    ["C2", "PageDown", "Page Down"],
-    ["D", "Digit2", "2"],
-    ["E", "Digit3", "3"],
-    ["F", "Digit4", "4"],
-    ["G", "Digit5", "5"],
-    ["H", "Digit6", "6"],
-    ["I", "Digit7", "7"],
-    ["J", "Digit8", "8"],
-    ["K", "Digit9", "9"],
-    ["L", "Digit0", "0"],
+    ["Space", "Space"],
+    ["Insert", "Insert"],
+    ["Delete", "Delete"],
+    ["Home", "Home"],
+    ["End", "End"],
+    ["PageUp", "Page Up"],
+    ["PageDown", "Page Down"],
+    ["Digit2", "2"],
+    ["Digit3", "3"],
+    ["Digit4", "4"],
+    ["Digit5", "5"],
+    ["Digit6", "6"],
+    ["Digit7", "7"],
+    ["Digit8", "8"],
+    ["Digit9", "9"],
+    ["Digit0", "0"],
   ];
   // The driver's handles and the page's own controls.
   var DESK_KEYS = [
@@ -60,7 +61,7 @@
 
   var $ = function (id) { return document.getElementById(id); };
   var page = {
-    m: null, api: null, route: { name: "demo.scn", text: "" }, vehicle: null,
+    m: null, api: null, names: null, route: { name: "demo.scn", text: "" }, vehicle: null,
     paused: false, warp: 1, owed: 0, last: null, held: {},
     brake: 0, power: 0, reverser: 0, brakeNotches: 8, powerNotches: 5,
     lastPanel: null, lastSound: null, stats: null, opened: false, messageOpen: false,
@@ -91,6 +92,7 @@
       takeMessages: m.cwrap("lmx_live_take_messages", "string", []),
       trace: m.cwrap("lmx_live_trace", "string", []),
       replay: m.cwrap("lmx_live_replay", "string", []),
+      names: m.cwrap("lmx_cab_names", "string", []),
     };
   }
 
@@ -131,6 +133,10 @@
     var ready = createLumorax({ noInitialRun: true }).then(function (m) {
       page.m = m;
       page.api = wrap(m);
+      if (!page.names) {
+        page.names = JSON.parse(page.api.names());
+        buildKeyMap(page.names);
+      }
       if (!page.api.open(page.route.name, page.route.text, calendarSeconds())) {
         showError(page.api.error());
         return;
@@ -306,23 +312,33 @@
     n.setAttribute("y2", String(105 - 78 * Math.sin(a)));
   }
 
-  function buildKeyMap() {
-    var t = $("keymap");
-    var html = "<tr><th>plug-in key</th><th>name</th><th>keyboard</th></tr>";
-    PLUGIN_KEYS.forEach(function (k, i) {
-      html += '<tr id="key-' + i + '"><td>' + i + "</td><td>" + k[0] + "</td><td><kbd>" + k[2] +
-        "</kbd></td></tr>";
+  function escapeHtml(t) {
+    return String(t).replace(/[&<>"]/g, function (c) {
+      return { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" }[c];
     });
-    html += '<tr><th colspan="2">driver\'s desk</th><th>keyboard</th></tr>';
+  }
+
+  // Keys 0 to 15 with the host's names and their use on the normal screen,
+  // then the driver's desk.
+  function buildKeyMap(names) {
+    var t = $("keymap");
+    var host = names.hostKeys || {};
+    var normal = (names.keys && names.keys["0"]) || {};
+    var html = "<tr><th>key</th><th>name</th><th>keyboard</th><th>normal screen</th></tr>";
+    PLUGIN_KEYS.forEach(function (k, i) {
+      html += '<tr id="key-' + i + '"><td>' + i + "</td><td>" + escapeHtml(host[i] || "") +
+        "</td><td><kbd>" + k[1] + "</kbd></td><td>" + escapeHtml(normal[i] || "") + "</td></tr>";
+    });
+    html += '<tr><th colspan="2">driver\'s desk</th><th>keyboard</th><th></th></tr>';
     DESK_KEYS.forEach(function (k) {
-      html += "<tr><td colspan=\"2\">" + k[2] + "</td><td><kbd>" + k[1] + "</kbd></td></tr>";
+      html += '<tr><td colspan="2">' + k[2] + "</td><td><kbd>" + k[1] + "</kbd></td><td></td></tr>";
     });
     t.innerHTML = html;
   }
 
   function pluginKeyOf(code) {
     for (var i = 0; i < PLUGIN_KEYS.length; i++) {
-      if (PLUGIN_KEYS[i][1] === code) return i;
+      if (PLUGIN_KEYS[i][0] === code) return i;
     }
     return -1;
   }
@@ -418,7 +434,6 @@
     paused: function () { return page.paused; },
   };
 
-  buildKeyMap();
   page.route.text = $("demo-route").textContent;
   document.addEventListener("keydown", function (e) { onKey(e, true); });
   document.addEventListener("keyup", function (e) { onKey(e, false); });
