@@ -200,6 +200,33 @@ async function main() {
     }
 
     // A minute of driving at the real time, for the frame rate.
+    // An author's scenario: its reader's errors in the page, file and line;
+    // a message box of the plug-in as a dialog that holds the drive until OK.
+    await page.evaluate(() => window.lumoraxCab.open("bad.scn", "vehicle cars=6\nLoad\nbogus 1\n"));
+    const error = await page.$eval("#error", (e) => (e.offsetParent !== null ? e.textContent : ""));
+    check(error.startsWith("bad.scn:3: "), `a malformed scenario shows its error: "${error}"`);
+    const beaconRoute = ["vehicle brakeNotches=8 cars=6", "signal 1000 5", "beacon 3 115",
+      "Load", "SetVehicleSpec", "Initialize 0", "SetBrake 0", "SetReverser 1", "drive limit=60000", ""].join("\n");
+    await page.evaluate((t) => window.lumoraxCab.open("beacon.scn", t), beaconRoute);
+    await key("KeyA", 2);
+    await page.waitForSelector("dialog#message[open]", { timeout: 30000 });
+    const caption = await page.$eval("dialog#message .caption", (e) => e.textContent);
+    const text = await page.$eval("dialog#message .text", (e) => e.textContent);
+    check(caption === "\u30a8\u30e9\u30fc\u30e1\u30c3\u30bb\u30fc\u30b8" &&
+      text === "\u672a\u5b9f\u88c5\u306e\u6a5f\u80fd\u3092\u4f7f\u7528\u3057\u3088\u3046\u3068\u3057\u307e\u3057\u305f",
+      `an unimplemented beacon type shows the plug-in's message box: "${caption}: ${text}"`);
+    await page.screenshot({ path: path.join(a.out, "message.png"), fullPage: true });
+    const held = (await desk()).time;
+    await page.waitForTimeout(400);
+    const stillHeld = (await desk()).time;
+    await page.click("dialog#message button");
+    await page.waitForTimeout(400);
+    const after = (await desk()).time;
+    check(stillHeld === held && after > held,
+      `the drive waits while the message is shown (t=${held}, ${stillHeld}) and goes on after OK (t=${after})`);
+    await page.click("#demo");
+    await page.evaluate(() => window.lumoraxCab.ready);
+
     // Paused, a restart runs no frame until a step asks for one.
     await key("KeyP");
     await page.click("#restart");
