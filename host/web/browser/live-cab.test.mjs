@@ -224,6 +224,24 @@ async function main() {
     const after = (await desk()).time;
     check(stillHeld === held && after > held,
       `the drive waits while the message is shown (t=${held}, ${stillHeld}) and goes on after OK (t=${after})`);
+    // The host's doors at a station stop: open while the train stands at
+    // the mark, closed after the dwell, as the scenario host does them.
+    const stationRoute = ["vehicle brakeNotches=8 cars=6", "station 2 dwell=3000", "Load",
+      "SetVehicleSpec", "Initialize 0", "drive limit=60000", ""].join("\n");
+    await page.evaluate((t) => window.lumoraxCab.open("station.scn", t), stationRoute);
+    const doorsOpen = () => page.$eval("#doors", (e) => e.dataset.open === "1");
+    await page.waitForFunction(() => document.getElementById("doors").dataset.open === "1", null, { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById("doors").dataset.open === "0", null, { timeout: 10000 });
+    const callTime = (trace, call) => {
+      const line = trace.split("\n").find((l) => l.startsWith("t=") && l.includes(call));
+      return line ? Number(/^t=(\d+)/.exec(line)[1]) : -1;
+    };
+    const stationTrace = await page.evaluate(() => window.lumoraxCab.trace());
+    const openedAt = callTime(stationTrace, "DoorOpen()");
+    const closedAt = callTime(stationTrace, "DoorClose()");
+    check(!(await doorsOpen()) && openedAt === 0 && closedAt === 3000,
+      `doors open at the station stop and close after the 3000 ms dwell (DoorOpen before t=${openedAt}, DoorClose before t=${closedAt})`);
+
     await page.click("#demo");
     await page.evaluate(() => window.lumoraxCab.ready);
 
