@@ -9,6 +9,7 @@ namespace lumorax::scenario {
 namespace {
 
 constexpr int64_t kMsPerSecond = 1000;
+constexpr char kMessageLogMark[] = "message box: "; // the Recorder's cab-log line
 constexpr int32_t kNoLimitMs =
     1073741823; // the longest a drive may take; the replay ends with its script
 
@@ -86,6 +87,16 @@ bool LiveCab::open(const std::string& path, const std::string& text, int64_t cal
     Runner runner(before, plugin_, capture_, *recorder_);
     if (!runner.run(error)) {
         return false;
+    }
+    // Messages the plug-in showed in those calls reach the page as well; the
+    // Runner has put them into the cab log.
+    std::istringstream log(recorder_->cabLog());
+    std::string line;
+    while (std::getline(log, line)) {
+        const size_t at = line.find(kMessageLogMark);
+        if (at != std::string::npos) {
+            messages_ += line.substr(at + sizeof kMessageLogMark - 1) + "\n";
+        }
     }
     spec_ = scenario_.vehicle;
     signals_ = scenario_.signals;

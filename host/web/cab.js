@@ -67,6 +67,9 @@
     lastPanel: null, lastSound: null, stats: null, opened: false, messageOpen: false,
   };
 
+  // The calendar time the plug-in's Initialize reads, unless the scenario
+  // has a clock line: the computer's clock, or ?time=SECONDS in the page's
+  // address for a repeatable session.
   function calendarSeconds() {
     var q = new URLSearchParams(location.search).get("time");
     return q !== null && /^\d+$/.test(q) ? Number(q) : Math.floor(Date.now() / 1000);
@@ -150,6 +153,8 @@
       page.reverser = 0;
       page.opened = true;
       draw(true);
+      var shown = page.api.takeMessages();
+      if (shown) showMessages(shown);
     });
     window.lumoraxCab.ready = ready;
     return ready;

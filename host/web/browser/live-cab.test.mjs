@@ -224,6 +224,14 @@ async function main() {
     const after = (await desk()).time;
     check(stillHeld === held && after > held,
       `the drive waits while the message is shown (t=${held}, ${stillHeld}) and goes on after OK (t=${after})`);
+    // The same message from a host call of the script before the drive.
+    const early = beaconRoute.replace("Initialize 0", "Initialize 0\nSetBeaconData type=124 optional=5");
+    await page.evaluate((t) => window.lumoraxCab.open("early.scn", t), early);
+    await page.waitForSelector("dialog#message[open]", { timeout: 10000 });
+    const earlyText = await page.$eval("dialog#message .text", (e) => e.textContent);
+    check(earlyText === text && (await desk()).time === 0,
+      `a message of the calls before the drive is shown before the first frame: "${earlyText}"`);
+    await page.click("dialog#message button");
     // The host's doors at a station stop: open while the train stands at
     // the mark, closed after the dwell, as the scenario host does them.
     const stationRoute = ["vehicle brakeNotches=8 cars=6", "station 2 dwell=3000", "Load",
