@@ -118,6 +118,8 @@ async function main() {
     await page.evaluate(() => document.activeElement.blur());
     await key("ArrowUp"); // reverser forward
     await key("KeyM"); // brake released
+    await key("Enter"); // horn
+    await key("Shift+Enter"); // second horn
 
     // Drive on under the permitted speed of the step shown, until the first
     // alarm; stand, acknowledge with B1 (Home) where the alarm waits for it,
@@ -166,12 +168,21 @@ async function main() {
     check(acknowledged, "the alarm was acknowledged with B1 at a stand");
     check(end.location > kStopSignalM, `the train passed the signal at stop (at ${end.location.toFixed(1)} m)`);
 
+    await key("Slash"); // emergency brake
+    await page.waitForTimeout(300);
+    const emergency = await desk();
+
     // The cab view after the last frame against the trace of the session.
     await page.evaluate(() => window.lumoraxCab.finish());
     await page.screenshot({ path: path.join(a.out, "finished.png"), fullPage: true });
     const trace = await page.evaluate(() => window.lumoraxCab.trace());
     const replay = await page.evaluate(() => window.lumoraxCab.replayScenario());
     fs.writeFileSync(path.join(a.out, "demo.trace"), trace);
+    const calls = ["SetReverser(1)", "SetBrake(0)", "HornBlow(0)", "HornBlow(1)", "KeyDown(3)", "KeyUp(3)",
+      `SetBrake(${kBrakeNotches + 1})`];
+    const missing = calls.filter((c) => !trace.includes(c));
+    check(missing.length === 0, `the keys reached the plug-in as host calls${missing.length ? "; missing: " + missing.join(", ") : ""}`);
+    check(emergency.brake === kBrakeNotches + 1, `the emergency key: the plug-in returns brake ${emergency.brake}`);
     fs.mkdirSync(path.join(a.out, "replay"), { recursive: true });
     const replayPath = path.join(a.out, "replay", "demo.scn");
     fs.writeFileSync(replayPath, replay);
