@@ -1,9 +1,9 @@
 #include "controls/StopSequence.h"
 
 #include <cstdlib>
-#include <random>
 
 #include "monitor/MonitorUnit.h"
+#include "monitor/UniformDraw.h"
 #include "output/Event.h"
 #include "output/EventQueue.h"
 #include "output/OutputQueue.h"
@@ -62,7 +62,7 @@ void MonitorUnit::applyRouteChange() {
         if (cars == kSixCars) {
             output->setPanel(kPanelDoorCutLamp, 1);
         } else if (cars == kThreeCars) {
-            std::uniform_int_distribution<int32_t> rand2(0, 1);
+            UniformDraw rand2(0, 1);
             if (rand2(rng) == 1) {
                 output->setPanel(kPanelDoorCutLamp, 1);
             }
@@ -73,7 +73,7 @@ void MonitorUnit::applyRouteChange() {
 // Door routine, for each side that moves, between frames. Returns the time
 // (ms) of the side's last lamp change, or `time` when no lamp changes.
 int32_t MonitorUnit::scheduleDoorLamps(int32_t closing, int32_t side, int32_t time) {
-    std::uniform_int_distribution<int32_t> rand100(0, 99);
+    UniformDraw rand100(0, 99);
     int32_t latest = 0;
     const int64_t lamps = static_cast<int64_t>(cars) - doorCut;
     const int64_t firstSlot = kPanelDoorLampBase + static_cast<int64_t>(kDoorLampSideStride) * side;

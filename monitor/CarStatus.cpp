@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <random>
 
 #include "monitor/Formation.h"
 #include "monitor/MonitorUnit.h"
+#include "monitor/UniformDraw.h"
 #include "output/SimTime.h"
 
 namespace lumorax {
@@ -29,7 +29,7 @@ int32_t transitionPicture(int32_t draw) {
 } // namespace
 
 void MonitorUnit::updateCarStatus() {
-    std::uniform_int_distribution<int32_t> rand100(0, 99);
+    UniformDraw rand100(0, 99);
     const int32_t now = vehicleState->time;
     const float c = vehicleState->current;
     const bool flowing = c != 0.0f; // a NaN current counts as flowing

@@ -1,10 +1,10 @@
 #include "protection/Doors.h"
 
 #include <cmath>
-#include <random>
 
 #include "controls/KeyDispatch.h"
 #include "controls/StopSequence.h"
+#include "monitor/UniformDraw.h"
 #include "plugin/ATSmaster.h"
 
 namespace lumorax {
@@ -138,7 +138,7 @@ void MonitorUnit::doorRoutine(int32_t closing, int32_t t, bool chime) {
             events->add(last, kOnce, kPanelPilotLamp, 1, true);
             if (chime) {
                 this->chime(addSaturatedMs(last, kFirstChimeDelayMs));
-                std::uniform_int_distribution<int32_t> rand100(0, 99);
+                UniformDraw rand100(0, 99);
                 const int32_t r = rand100(rng);
                 this->chime(addSaturatedMs(last, kSecondChimeDelayMs + kChimeStepMs * r));
             }

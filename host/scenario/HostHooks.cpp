@@ -16,9 +16,18 @@ std::vector<std::string> gShownMessages; // filled by the Windows message record
 } // namespace
 
 #ifndef _WIN32
+// glibc declares time() as not throwing; the C library of the WebAssembly
+// build does not, and the definition must repeat the declaration.
+#ifdef __GLIBC__
+#define LUMORAX_TIME_NOEXCEPT noexcept
+#else
+#define LUMORAX_TIME_NOEXCEPT
+#endif
 // The plug-in's time() lands here: the executable exports this symbol and the
-// dynamic linker searches the executable before the C library.
-extern "C" time_t time(time_t* out) noexcept {
+// dynamic linker searches the executable before the C library. In the
+// WebAssembly build the plug-in is linked in, and this definition takes the
+// place of the C library's.
+extern "C" time_t time(time_t* out) LUMORAX_TIME_NOEXCEPT {
     ++gCalendarReads;
     const time_t value = static_cast<time_t>(gCalendarSeconds);
     if (out != nullptr) {

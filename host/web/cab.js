@@ -1,0 +1,464 @@
+// The live cab page: the scenario host's drive mode, inside the page, with
+// the driver at the keyboard. The module (createLumorax) holds the plug-in
+// and the live cab; this script feeds it the page's time and keys, and draws
+// the cab view, the driver's desk and the cab log after every frame.
+//
+// Frames run on the drive clock of the scenario (its model line's frames per
+// second): each animation frame of the page runs as many plug-in frames as
+// the real time elapsed since the last one, times the time warp, asks for.
+// Restart and a new route make a fresh module instance, since a plug-in
+// starts from fresh state only when it is loaded afresh.
+(function () {
+  "use strict";
+
+  // The usual default keyboard assignment of hosts for the plug-in's keys 0
+  // to 15 (KeyboardEvent.code, label); the keys' names (S, A1 ... L) and uses
+  // come from the cab interface registry inside the module.
+  var PLUGIN_KEYS = [
+    ["Space", "Space"],
+    ["Insert", "Insert"],
+    ["Delete", "Delete"],
+    ["Home", "Home"],
+    ["End", "End"],
+    ["PageUp", "Page Up"],
+    ["PageDown", "Page Down"],
+    ["Digit2", "2"],
+    ["Digit3", "3"],
+    ["Digit4", "4"],
+    ["Digit5", "5"],
+    ["Digit6", "6"],
+    ["Digit7", "7"],
+    ["Digit8", "8"],
+    ["Digit9", "9"],
+    ["Digit0", "0"],
+  ];
+  // The driver's handles and the page's own controls.
+  var DESK_KEYS = [
+    ["KeyA", "A", "power notch up"],
+    ["KeyZ", "Z", "power notch down"],
+    ["Period", ".", "brake notch up"],
+    ["Comma", ",", "brake notch down"],
+    ["Slash", "/", "emergency brake"],
+    ["KeyM", "M", "brake released"],
+    ["ArrowUp", "\u2191", "reverser forward"],
+    ["ArrowDown", "\u2193", "reverser back"],
+    ["Enter", "Enter", "horn (Shift: second horn)"],
+    ["KeyP", "P", "pause / go on"],
+    ["KeyN", "N", "one frame (paused)"],
+    ["KeyR", "R", "restart"],
+  ];
+  // Input kinds of lmx_live_input.
+  var INPUT = { power: 0, brake: 1, reverser: 2, keyDown: 3, keyUp: 4, horn: 5 };
+  // Fields of lmx_live_state.
+  var ST = {
+    time: 0, location: 1, speed: 2, current: 3, brake: 4, power: 5, reverser: 6,
+    constantSpeed: 7, driverBrake: 8, driverPower: 9, doorsOpen: 10, frameMs: 11, finished: 12,
+  };
+  var SLOTS = 256;
+  var MAX_FRAMES_PER_DRAW = 480; // a stalled tab does not run minutes at once
+  var SPEEDO_MAX_KMH = 120;
+  var LOG_MAX_CHARS = 400000;
+
+  var $ = function (id) { return document.getElementById(id); };
+  var page = {
+    m: null, api: null, names: null, route: { name: "demo.scn", text: "" }, vehicle: null,
+    paused: false, warp: 1, owed: 0, last: null, held: {},
+    brake: 0, power: 0, reverser: 0, brakeNotches: 8, powerNotches: 5,
+    lastPanel: null, lastSound: null, stats: null, opened: false, messageOpen: false,
+  };
+
+  // The calendar time the plug-in's Initialize reads, unless the scenario
+  // has a clock line: the computer's clock, or ?time=SECONDS in the page's
+  // address for a repeatable session.
+  function calendarSeconds() {
+    var q = new URLSearchParams(location.search).get("time");
+    return q !== null && /^\d+$/.test(q) ? Number(q) : Math.floor(Date.now() / 1000);
+  }
+
+  function showError(text) {
+    var e = $("error");
+    e.textContent = text;
+    e.style.display = text ? "block" : "none";
+  }
+
+  function wrap(m) {
+    return {
+      open: m.cwrap("lmx_live_open", "number", ["string", "string", "number"]),
+      error: m.cwrap("lmx_live_error", "string", []),
+      frame: m.cwrap("lmx_live_frame", "number", []),
+      input: m.cwrap("lmx_live_input", null, ["number", "number"]),
+      finish: m.cwrap("lmx_live_finish", null, []),
+      panel: m.cwrap("lmx_live_panel", "number", []),
+      sound: m.cwrap("lmx_live_sound", "number", []),
+      state: m.cwrap("lmx_live_state", "number", []),
+      takeLog: m.cwrap("lmx_live_take_log", "string", []),
+      takeMessages: m.cwrap("lmx_live_take_messages", "string", []),
+      trace: m.cwrap("lmx_live_trace", "string", []),
+      replay: m.cwrap("lmx_live_replay", "string", []),
+      names: m.cwrap("lmx_cab_names", "string", []),
+    };
+  }
+
+  // The vehicle line of a scenario, for the handles' ranges.
+  function vehicleOf(text) {
+    var v = { brakeNotches: 8, powerNotches: 5 };
+    var line = text.split("\n").find(function (l) { return /^\s*vehicle\b/.test(l); });
+    if (line) {
+      var b = /brakeNotches=(\d+)/.exec(line);
+      var p = /powerNotches=(\d+)/.exec(line);
+      if (b) v.brakeNotches = Number(b[1]);
+      if (p) v.powerNotches = Number(p[1]);
+    }
+    return v;
+  }
+
+  function state() {
+    var p = page.api.state() >> 3;
+    return page.m.HEAPF64.subarray(p, p + 13);
+  }
+
+  function slots(ptr) {
+    return page.m.HEAP32.subarray(ptr >> 2, (ptr >> 2) + SLOTS);
+  }
+
+  // A fresh module and live cab on the current route.
+  function start() {
+    page.opened = false;
+    page.owed = 0;
+    page.last = null;
+    page.held = {};
+    page.lastPanel = null;
+    page.lastSound = null;
+    page.stats = { frames: 0, draws: 0, started: performance.now(), intervals: [], work: [] };
+    $("log").textContent = "";
+    $("route-name").textContent = page.route.name;
+    showError("");
+    var ready = createLumorax({ noInitialRun: true }).then(function (m) {
+      page.m = m;
+      page.api = wrap(m);
+      if (!page.names) {
+        page.names = JSON.parse(page.api.names());
+        buildKeyMap(page.names);
+      }
+      if (!page.api.open(page.route.name, page.route.text, calendarSeconds())) {
+        showError(page.api.error());
+        return;
+      }
+      var v = vehicleOf(page.route.text);
+      page.brakeNotches = v.brakeNotches;
+      page.powerNotches = v.powerNotches;
+      var s = state();
+      page.brake = s[ST.driverBrake];
+      page.power = s[ST.driverPower];
+      page.reverser = 0;
+      page.opened = true;
+      draw(true);
+      var shown = page.api.takeMessages();
+      if (shown) showMessages(shown);
+    });
+    window.lumoraxCab.ready = ready;
+    return ready;
+  }
+
+  function input(kind, value) {
+    if (page.opened) {
+      page.api.input(kind, value);
+    }
+  }
+
+  function setPower(n) {
+    n = Math.max(0, Math.min(page.powerNotches, n));
+    if (n !== page.power) {
+      page.power = n;
+      input(INPUT.power, n);
+    }
+  }
+
+  function setBrake(n) {
+    n = Math.max(0, Math.min(page.brakeNotches + 1, n));
+    if (n !== page.brake) {
+      page.brake = n;
+      input(INPUT.brake, n);
+    }
+  }
+
+  function setReverser(n) {
+    n = Math.max(-1, Math.min(1, n));
+    if (n !== page.reverser) {
+      page.reverser = n;
+      input(INPUT.reverser, n);
+    }
+  }
+
+  // One frame of the plug-in; false once the session is over.
+  function runFrame() {
+    if (!page.opened || page.api.frame() === 0) {
+      return false;
+    }
+    page.stats.frames++;
+    var messages = page.api.takeMessages();
+    if (messages) {
+      showMessages(messages);
+    }
+    return true;
+  }
+
+  // A message box of the plug-in: the host's thread waits until OK, so the
+  // drive waits too.
+  function showMessages(text) {
+    var lines = text.split("\n").filter(Boolean);
+    var d = $("message");
+    var first = lines[0];
+    var cut = first.indexOf(": ");
+    d.querySelector(".caption").textContent = cut >= 0 ? first.slice(0, cut) : "";
+    d.querySelector(".text").textContent =
+      [cut >= 0 ? first.slice(cut + 2) : first].concat(lines.slice(1)).join("\n");
+    page.messageOpen = true;
+    if (!d.open) {
+      d.showModal();
+    }
+  }
+
+  function changed(now, before) {
+    if (!before) return true;
+    for (var i = 0; i < SLOTS; i++) {
+      if (now[i] !== before[i]) return true;
+    }
+    return false;
+  }
+
+  function draw(force) {
+    if (!page.opened) return;
+    var panel = slots(page.api.panel());
+    var sound = slots(page.api.sound());
+    if (force || changed(panel, page.lastPanel) || changed(sound, page.lastSound)) {
+      drawCab($("cab"), panel, sound, page.names || {});
+      page.lastPanel = Int32Array.from(panel);
+      page.lastSound = Int32Array.from(sound);
+    }
+    var s = state();
+    var kmh = s[ST.speed];
+    var st = $("speed-text");
+    st.textContent = kmh.toFixed(1) + " km/h";
+    st.setAttribute("data-speed", kmh.toFixed(2));
+    drawSpeedometer(kmh);
+    $("position").textContent =
+      (s[ST.location] / 1000).toFixed(3) + " km \u00b7 " + s[ST.current].toFixed(0) + " A \u00b7 t=" +
+      s[ST.time] + " ms";
+    var doors = $("doors");
+    doors.textContent = s[ST.doorsOpen] ? "doors open" : "doors closed";
+    doors.setAttribute("data-open", s[ST.doorsOpen] ? "1" : "0");
+    drawHandles(s);
+    var log = page.api.takeLog();
+    if (log) {
+      var l = $("log");
+      var text = l.textContent + log;
+      l.textContent = text.length > LOG_MAX_CHARS ? text.slice(text.length - LOG_MAX_CHARS) : text;
+      l.scrollTop = l.scrollHeight;
+    }
+    $("status").textContent =
+      (s[ST.finished] ? "finished" : page.paused ? "paused" : "running") + " \u00b7 " +
+      page.stats.frames + " frames";
+    $("pause").textContent = page.paused ? "Go on" : "Pause";
+  }
+
+  function drawHandles(s) {
+    var h = $("handles");
+    var rev = function (v) { return v > 0 ? "F" : v < 0 ? "B" : "N"; };
+    var brake = function (v) {
+      return v > page.brakeNotches ? "EB" : v === 0 ? "0" : "B" + v;
+    };
+    var over = s[ST.brake] > s[ST.driverBrake] || s[ST.power] < s[ST.driverPower];
+    h.innerHTML = "";
+    var rows = [
+      ["", "driver", "plug-in"],
+      ["power", "P" + s[ST.driverPower], "P" + s[ST.power]],
+      ["brake", brake(s[ST.driverBrake]), brake(s[ST.brake])],
+      ["reverser", rev(page.reverser), rev(s[ST.reverser])],
+    ];
+    rows.forEach(function (r, i) {
+      r.forEach(function (c, j) {
+        var d = document.createElement("div");
+        d.textContent = c;
+        if (i > 0 && j === 2) {
+          d.id = "returned-" + r[0];
+          if (over && i < 3) d.className = "over";
+        }
+        h.appendChild(d);
+      });
+    });
+    h.setAttribute("data-brake", String(s[ST.brake]));
+    h.setAttribute("data-power", String(s[ST.power]));
+  }
+
+  function drawSpeedometer(kmh) {
+    var svg = $("speedometer");
+    if (!svg.firstChild) {
+      var ticks = "";
+      for (var v = 0; v <= SPEEDO_MAX_KMH; v += 10) {
+        var a = Math.PI * (1 - v / SPEEDO_MAX_KMH);
+        var x1 = 100 + 80 * Math.cos(a), y1 = 105 - 80 * Math.sin(a);
+        var x2 = 100 + 90 * Math.cos(a), y2 = 105 - 90 * Math.sin(a);
+        ticks += '<line x1="' + x1 + '" y1="' + y1 + '" x2="' + x2 + '" y2="' + y2 +
+          '" stroke="#333" stroke-width="2"/>';
+        if (v % 20 === 0) {
+          ticks += '<text x="' + (100 + 68 * Math.cos(a)) + '" y="' + (109 - 68 * Math.sin(a)) +
+            '" font-size="10" text-anchor="middle">' + v + "</text>";
+        }
+      }
+      svg.innerHTML =
+        '<path d="M10 105 A90 90 0 0 1 190 105" fill="none" stroke="#1d2736" stroke-width="3"/>' +
+        ticks + '<line id="needle" x1="100" y1="105" x2="20" y2="105" stroke="#c0392b" ' +
+        'stroke-width="3"/><circle cx="100" cy="105" r="5" fill="#1d2736"/>';
+    }
+    var a = Math.PI * (1 - Math.max(0, Math.min(SPEEDO_MAX_KMH, kmh)) / SPEEDO_MAX_KMH);
+    var n = $("needle");
+    n.setAttribute("x2", String(100 + 78 * Math.cos(a)));
+    n.setAttribute("y2", String(105 - 78 * Math.sin(a)));
+  }
+
+  function escapeHtml(t) {
+    return String(t).replace(/[&<>"]/g, function (c) {
+      return { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" }[c];
+    });
+  }
+
+  // Keys 0 to 15 with the host's names and their use on the normal screen,
+  // then the driver's desk.
+  function buildKeyMap(names) {
+    var t = $("keymap");
+    var host = names.hostKeys || {};
+    var normal = (names.keys && names.keys["0"]) || {};
+    var html = "<tr><th>key</th><th>name</th><th>keyboard</th><th>normal screen</th></tr>";
+    PLUGIN_KEYS.forEach(function (k, i) {
+      html += '<tr id="key-' + i + '"><td>' + i + "</td><td>" + escapeHtml(host[i] || "") +
+        "</td><td><kbd>" + k[1] + "</kbd></td><td>" + escapeHtml(normal[i] || "") + "</td></tr>";
+    });
+    html += '<tr><th colspan="2">driver\'s desk</th><th>keyboard</th><th></th></tr>';
+    DESK_KEYS.forEach(function (k) {
+      html += '<tr><td colspan="2">' + k[2] + "</td><td><kbd>" + k[1] + "</kbd></td><td></td></tr>";
+    });
+    t.innerHTML = html;
+  }
+
+  function pluginKeyOf(code) {
+    for (var i = 0; i < PLUGIN_KEYS.length; i++) {
+      if (PLUGIN_KEYS[i][0] === code) return i;
+    }
+    return -1;
+  }
+
+  function onKey(e, down) {
+    if (page.messageOpen || e.target.tagName === "SELECT" || e.ctrlKey || e.altKey || e.metaKey) {
+      return;
+    }
+    var key = pluginKeyOf(e.code);
+    if (key >= 0) {
+      e.preventDefault();
+      if (down && !page.held[key]) {
+        page.held[key] = true;
+        input(INPUT.keyDown, key);
+      } else if (!down && page.held[key]) {
+        page.held[key] = false;
+        input(INPUT.keyUp, key);
+      }
+      var row = $("key-" + key);
+      if (row) row.classList.toggle("down", down);
+      return;
+    }
+    if (!down) return;
+    var handled = true;
+    switch (e.code) {
+      case "KeyA": setPower(page.power + 1); break;
+      case "KeyZ": setPower(page.power - 1); break;
+      case "Period": setBrake(page.brake + 1); break;
+      case "Comma": setBrake(page.brake - 1); break;
+      case "Slash": setBrake(page.brakeNotches + 1); break;
+      case "KeyM": setBrake(0); break;
+      case "ArrowUp": setReverser(page.reverser + 1); break;
+      case "ArrowDown": setReverser(page.reverser - 1); break;
+      case "Enter": if (!e.repeat) input(INPUT.horn, e.shiftKey ? 1 : 0); break;
+      case "KeyP": togglePause(); break;
+      case "KeyN": stepFrame(); break;
+      case "KeyR": if (!e.repeat) start(); break;
+      default: handled = false;
+    }
+    if (handled) e.preventDefault();
+  }
+
+  function togglePause() {
+    page.paused = !page.paused;
+    page.last = null;
+    page.owed = 0;
+    draw(false);
+  }
+
+  function stepFrame() {
+    if (page.paused && runFrame()) draw(false);
+  }
+
+  function tick(now) {
+    requestAnimationFrame(tick);
+    var s = page.stats;
+    if (s && page.last !== null) s.intervals.push(now - page.last);
+    var elapsed = page.last === null ? 0 : now - page.last;
+    page.last = now;
+    if (!page.opened || page.paused || page.messageOpen) return;
+    var began = performance.now();
+    page.owed += elapsed * page.warp;
+    var ran = 0;
+    while (ran < MAX_FRAMES_PER_DRAW && !page.messageOpen) {
+      var frameMs = state()[ST.frameMs];
+      if (page.owed < frameMs) break;
+      if (!runFrame()) break;
+      page.owed -= frameMs;
+      ran++;
+    }
+    if (ran === MAX_FRAMES_PER_DRAW) page.owed = 0;
+    draw(false);
+    s.draws++;
+    s.work.push(performance.now() - began);
+  }
+
+  function loadFile(file) {
+    file.text().then(function (text) {
+      page.route = { name: file.name, text: text };
+      return start();
+    });
+  }
+
+  // For tests and for authors at the console: the session so far.
+  window.lumoraxCab = {
+    ready: null,
+    trace: function () { return page.api ? page.api.trace() : ""; },
+    replayScenario: function () { return page.api ? page.api.replay() : ""; },
+    finish: function () { if (page.api) { page.api.finish(); draw(true); } },
+    open: function (name, text) { page.route = { name: name, text: text }; return start(); },
+    stats: function () { return page.stats; },
+    state: function () { return page.opened ? Array.from(state()) : null; },
+    paused: function () { return page.paused; },
+  };
+
+  page.route.text = $("demo-route").textContent;
+  document.addEventListener("keydown", function (e) { onKey(e, true); });
+  document.addEventListener("keyup", function (e) { onKey(e, false); });
+  $("message").addEventListener("close", function () { page.messageOpen = false; page.last = null; });
+  $("restart").addEventListener("click", function () { start(); });
+  $("demo").addEventListener("click", function () {
+    page.route = { name: "demo.scn", text: $("demo-route").textContent };
+    start();
+  });
+  $("pause").addEventListener("click", togglePause);
+  $("step").addEventListener("click", stepFrame);
+  $("warp").addEventListener("change", function (e) { page.warp = Number(e.target.value); });
+  $("file").addEventListener("change", function (e) {
+    if (e.target.files[0]) loadFile(e.target.files[0]);
+    e.target.value = "";
+  });
+  // Buttons keep no focus, so Space and Enter reach the cab, not the button.
+  document.querySelectorAll("header button").forEach(function (b) {
+    b.addEventListener("mouseup", function () { b.blur(); });
+  });
+  start();
+  requestAnimationFrame(tick);
+})();
