@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SteadyDrive, ::testing::ValuesIn(kSteadyCases),
 
 int32_t dueIn(const EventQueue& q, int32_t now, int32_t slotLo, int32_t slotHi) {
     int32_t n = 0;
-    for (const Event& e : q.events) {
+    for (const Event& e : q.events()) {
         if (e.time < now && e.target == nullptr && e.slot >= slotLo && e.slot <= slotHi) {
             ++n;
         }

@@ -14,7 +14,7 @@ constexpr int32_t kFirstStatusSlot = 181; // per-car status, read back every fra
 
 int32_t performancesDue(const EventQueue& q, int32_t now) {
     int32_t n = 0;
-    for (const Event& e : q.events) {
+    for (const Event& e : q.events()) {
         if (e.time >= now) {
             break;
         }
@@ -66,7 +66,9 @@ FrameCensus takeCensus(lumorax::testing::FrameDriver& d, int32_t stepMs) {
             census.directSlots.push_back(kSoundCode + i);
         }
     }
-    census.queuedSlots = m.outputQueue.slots;
+    for (const QueuedWrite& w : m.outputQueue.writes) {
+        census.queuedSlots.push_back(w.code);
+    }
     census.togglesQueued = static_cast<int32_t>(m.outputQueue.toggles.size());
     m.outputQueue.flush(panel, sound);
     d.state = state;

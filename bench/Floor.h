@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/OutputQueue.h"
 #include "plugin/HostRecords.h"
 #include "support/FrameDriver.h"
 
@@ -29,11 +30,6 @@ struct FrameCensus {
 // never writes, and records which slots it touched. Consumes that frame: call
 // it on a driver prepared only for the census.
 FrameCensus takeCensus(lumorax::testing::FrameDriver& d, int32_t stepMs);
-
-struct QueuedWrite {
-    int32_t code;
-    int32_t value;
-};
 
 class FloorFrame {
   public:

@@ -33,10 +33,10 @@ TEST(EventQueue, FirstRunOnlyArmsThenInitialEventWritesPanelZero) {
     panel[0] = 7;
     q.run(100, panel, sound);
     EXPECT_EQ(panel[0], 7);
-    EXPECT_EQ(q.events.size(), 1u);
+    EXPECT_EQ(q.events().size(), 1u);
     q.run(116, panel, sound);
     EXPECT_EQ(panel[0], 0);
-    EXPECT_TRUE(q.events.empty());
+    EXPECT_TRUE(q.events().empty());
 }
 
 TEST(EventQueue, IdsStartAtTwoAndAreNeverReused) {
@@ -72,9 +72,9 @@ TEST(EventQueue, EqualTimesAddGoesAfterRescheduleGoesBefore) {
     a.q.add(1500, 500, 6, 1, true);
     a.q.add(2000, kOnce, 6, 2, true);
     a.run(1600); // repeat now due at 2000, placed in front of the one-shot
-    ASSERT_EQ(a.q.events.size(), 2u);
-    EXPECT_EQ(a.q.events[0].interval, 500);
-    EXPECT_EQ(a.q.events[1].value, 2);
+    ASSERT_EQ(a.q.events().size(), 2u);
+    EXPECT_EQ(a.q.events()[0].interval, 500);
+    EXPECT_EQ(a.q.events()[1].value, 2);
 }
 
 TEST(EventQueue, RepeatingEventRunsAtItsTimesAndCatchesUp) {
@@ -82,22 +82,22 @@ TEST(EventQueue, RepeatingEventRunsAtItsTimesAndCatchesUp) {
     const int32_t id = a.q.add(0, 500, 128, 9, true);
     a.run(100);
     EXPECT_EQ(a.panel[128], 9);
-    EXPECT_EQ(a.q.events[0].time, 500);
+    EXPECT_EQ(a.q.events()[0].time, 500);
     a.panel[128] = 0;
     a.run(200);
     EXPECT_EQ(a.panel[128], 0);
     a.run(700);
     EXPECT_EQ(a.panel[128], 9);
-    EXPECT_EQ(a.q.events[0].time, 1000);
+    EXPECT_EQ(a.q.events()[0].time, 1000);
     a.run(1001); // ran for 1000, next 1500
 
     ::testing::internal::CaptureStderr();
     a.run(2600); // runs for 1500, 2000 and 2500
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Event::Do called.\nEvent::Do called.\nEvent::Do called.\n");
-    ASSERT_EQ(a.q.events.size(), 1u);
-    EXPECT_EQ(a.q.events[0].time, 3000);
-    EXPECT_EQ(a.q.events[0].id, id);
+    ASSERT_EQ(a.q.events().size(), 1u);
+    EXPECT_EQ(a.q.events()[0].time, 3000);
+    EXPECT_EQ(a.q.events()[0].id, id);
 }
 
 struct CatchUpCase {
@@ -118,7 +118,7 @@ TEST(EventQueue, CatchUpInterleavesWithOtherDueEvents) {
         a.run(1001); // the repeat at 1000, now due at 1500
         a.run(2100);
         EXPECT_EQ(a.panel[5], c.last) << "one-shot at " << c.oneShotTime;
-        EXPECT_EQ(a.q.events.back().time, 2500) << "one-shot at " << c.oneShotTime;
+        EXPECT_EQ(a.q.events().back().time, 2500) << "one-shot at " << c.oneShotTime;
     }
 }
 
@@ -139,12 +139,12 @@ TEST(EventQueue, RemoveClearModifyAndFirstOf) {
 
     // what 2 turns a target Event into a slot Event, what 3 sets the interval.
     EXPECT_EQ(q.modify(t, 2, 142), 0);
-    EXPECT_EQ(q.events[0].target, nullptr);
-    EXPECT_EQ(q.events[0].slot, 142);
+    EXPECT_EQ(q.events()[0].target, nullptr);
+    EXPECT_EQ(q.events()[0].slot, 142);
     EXPECT_EQ(q.modify(t, 3, 500), kOnce);
     EXPECT_EQ(q.modify(t, 7, 1), 7);
     EXPECT_EQ(q.modify(999, 2, 1), -1); // not pending: nothing read past the queue
-    EXPECT_EQ(q.events.size(), 1u);
+    EXPECT_EQ(q.events().size(), 1u);
 }
 
 TEST(EventQueue, ModifyToOnceStopsARepeatAfterOneMoreWrite) {
@@ -154,7 +154,7 @@ TEST(EventQueue, ModifyToOnceStopsARepeatAfterOneMoreWrite) {
     a.q.modify(id, 3, kOnce);
     a.run(101);
     EXPECT_EQ(a.panel[142], 0);
-    EXPECT_TRUE(a.q.events.empty());
+    EXPECT_TRUE(a.q.events().empty());
 }
 
 TEST(EventQueue, SlotsAndTargets) {
@@ -185,7 +185,7 @@ TEST(EventQueue, BadIntervalsRunOnceInsteadOfHanging) {
     a.run(10);
     EXPECT_EQ(a.panel[1], 1);
     EXPECT_EQ(a.panel[2], 1);
-    EXPECT_TRUE(a.q.events.empty());
+    EXPECT_TRUE(a.q.events().empty());
 }
 
 TEST(EventQueue, RepeatNearTheInt32LimitSaturatesAndStops) {
@@ -193,8 +193,8 @@ TEST(EventQueue, RepeatNearTheInt32LimitSaturatesAndStops) {
     a.q.add(INT_MAX - 100, 1000, 1, 1, true);
     a.run(INT_MAX);
     EXPECT_EQ(a.panel[1], 1);
-    ASSERT_EQ(a.q.events.size(), 1u);
-    EXPECT_EQ(a.q.events[0].time, INT_MAX);
+    ASSERT_EQ(a.q.events().size(), 1u);
+    EXPECT_EQ(a.q.events()[0].time, INT_MAX);
     a.panel[1] = 0;
     a.run(INT_MAX);
     EXPECT_EQ(a.panel[1], 0);
