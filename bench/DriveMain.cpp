@@ -5,7 +5,10 @@
 //   lumorax_drive demo            the scripted demo route, once
 //   lumorax_drive steady [N]      N steady running frames
 //   lumorax_drive busy [N]        N busy frames, each after a host door closing
-//   lumorax_drive floor-steady [N], floor-busy [N]   the floors of those frames
+//   lumorax_drive pending500 [N]  N busy frames with 500 Events pending at each
+//   lumorax_drive floor-steady [N], floor-busy [N], floor-pending500 [N]
+//                                 the floors of those frames
+// Besides the frame count it prints the Events that one such frame performs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "demo";
     const long n = argc > 2 ? std::strtol(argv[2], nullptr, 10) : kDefaultFrames;
     long frames = 0;
+    int32_t performed = -1; // Events one frame performs, known to the floor modes
     Driver d;
     if (std::strcmp(mode, "demo") == 0) {
         setUpVehicle(d);
@@ -68,17 +72,36 @@ int main(int argc, char** argv) {
             busyFrame(d);
         }
         frames = n;
+    } else if (std::strcmp(mode, "pending500") == 0) {
+        prepareManyPending(d);
+        startCounting();
+        for (long i = 0; i < n; ++i) {
+            doorCloseBetweenFrames(d);
+            busyFrame(d);
+        }
+        frames = n;
     } else if (std::strcmp(mode, "floor-steady") == 0) {
         prepareSteady(d);
-        frames = floorFrames(takeCensus(d, kFrameMs), n, kFrameMs);
-    } else if (std::strcmp(mode, "floor-busy") == 0) {
-        prepareBusy(d);
+        const FrameCensus census = takeCensus(d, kFrameMs);
+        performed = census.eventsPerformed;
+        frames = floorFrames(census, n, kFrameMs);
+    } else if (std::strcmp(mode, "floor-busy") == 0 || std::strcmp(mode, "floor-pending500") == 0) {
+        if (std::strcmp(mode, "floor-busy") == 0) {
+            prepareBusy(d);
+        } else {
+            prepareManyPending(d);
+        }
         doorCloseBetweenFrames(d);
-        frames = floorFrames(takeCensus(d, kBusyFrameGapMs), n, kBusyFrameGapMs);
+        const FrameCensus census = takeCensus(d, kBusyFrameGapMs);
+        performed = census.eventsPerformed;
+        frames = floorFrames(census, n, kBusyFrameGapMs);
     } else {
         std::fprintf(stderr, "unknown mode %s\n", mode);
         return 2;
     }
     std::printf("frames %ld\n", frames);
+    if (performed >= 0) {
+        std::printf("performed %d\n", performed);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bench/QueueView.h"
 #include "plugin/ATSmaster.h"
 
 namespace lumorax::bench {
@@ -14,7 +15,7 @@ constexpr int32_t kFirstStatusSlot = 181; // per-car status, read back every fra
 
 int32_t performancesDue(const EventQueue& q, int32_t now) {
     int32_t n = 0;
-    for (const Event& e : q.events()) {
+    for (const Event& e : pendingEventList(q)) {
         if (e.time >= now) {
             break;
         }
@@ -66,9 +67,7 @@ FrameCensus takeCensus(lumorax::testing::FrameDriver& d, int32_t stepMs) {
             census.directSlots.push_back(kSoundCode + i);
         }
     }
-    for (const QueuedWrite& w : m.outputQueue.writes) {
-        census.queuedSlots.push_back(w.code);
-    }
+    census.queuedSlots = queuedCodes(m.outputQueue);
     census.togglesQueued = static_cast<int32_t>(m.outputQueue.toggles.size());
     m.outputQueue.flush(panel, sound);
     d.state = state;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "output/OutputQueue.h"
 #include "plugin/HostRecords.h"
 #include "support/FrameDriver.h"
 
@@ -44,6 +43,10 @@ class FloorFrame {
   private:
     std::vector<int32_t> direct;
     std::vector<int32_t> queuedCodes;
+    struct QueuedWrite {
+        int32_t code;
+        int32_t value;
+    };
     std::vector<QueuedWrite> pending; // capacity for every queued write, reused
 };
 
