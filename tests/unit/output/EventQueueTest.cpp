@@ -5,31 +5,32 @@
 #include <vector>
 
 #include "output/EventQueue.h"
+#include "output/SimTime.h"
+#include "unit/output/GuardedArrays.h"
 
 namespace lumorax {
 namespace {
 
-// An armed queue without the initial Event, and the two host arrays.
+// An armed queue without the initial Event, and the two host arrays between
+// guard words, checked when the fixture goes.
 struct Armed {
     Armed() {
         q.clear();
         q.run(0, panel, sound);
     }
+    ~Armed() { EXPECT_TRUE(arrays.guardsIntact()) << "a write outside the host arrays"; }
     void run(int32_t now) { q.run(now, panel, sound); }
     EventQueue q;
-    int32_t panel[256] = {};
-    int32_t sound[256] = {};
-};
-
-// A panel slot that records every value written into it, frame by frame.
-struct SlotLog {
-    std::vector<int32_t> values;
+    testing::GuardedArrays arrays;
+    int32_t* const panel = arrays.panel;
+    int32_t* const sound = arrays.sound;
 };
 
 TEST(EventQueue, FirstRunOnlyArmsThenInitialEventWritesPanelZero) {
     EventQueue q;
-    int32_t panel[256] = {};
-    int32_t sound[256] = {};
+    testing::GuardedArrays arrays;
+    int32_t* const panel = arrays.panel;
+    int32_t* const sound = arrays.sound;
     panel[0] = 7;
     q.run(100, panel, sound);
     EXPECT_EQ(panel[0], 7);
@@ -157,25 +158,38 @@ TEST(EventQueue, ModifyToOnceStopsARepeatAfterOneMoreWrite) {
     EXPECT_TRUE(a.q.events().empty());
 }
 
-TEST(EventQueue, SlotsAndTargets) {
+TEST(EventQueue, TargetEventWritesTheVariableAndNoSlot) {
     Armed a;
     int32_t variable = 3;
-    a.q.add(0, kOnce, -31, 1, true);
-    a.q.add(0, kOnce, 0, 4, true);
     a.q.addToTarget(0, kOnce, &variable, 0, true);
-    // Slots naming no host slot write nothing at all.
-    a.q.add(0, kOnce, 256, 9, true);
-    a.q.add(0, kOnce, -256, 9, true);
-    a.q.add(0, kOnce, INT_MIN, 9, true);
+    a.panel[0] = 5;
     a.run(1);
-    EXPECT_EQ(a.sound[31], 1);
-    EXPECT_EQ(a.panel[0], 4);
     EXPECT_EQ(variable, 0);
-    int32_t written = 0;
-    for (int i = 0; i < 256; ++i) {
-        written += (a.panel[i] != 0) + (a.sound[i] != 0);
+    EXPECT_EQ(a.panel[0], 5);
+}
+
+// Slot n >= 0 is panel element n and slot -n sound element n, up to the last
+// element of each array; one past it, and far past it, nothing is written.
+TEST(EventQueue, SlotsAtTheEndsOfTheHostArraysAndOnePast) {
+    struct Case {
+        int32_t slot;
+        int32_t panelElement; // -1: no panel element written
+        int32_t soundElement; // -1: no sound element written
+    };
+    const Case cases[] = {
+        {0, 0, -1},    {1, 1, -1},      {255, 255, -1}, {256, -1, -1},     {-1, -1, 1},
+        {-31, -1, 31}, {-255, -1, 255}, {-256, -1, -1}, {INT_MAX, -1, -1}, {INT_MIN, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Armed a;
+        a.q.add(0, kOnce, c.slot, 9, true);
+        a.run(1);
+        for (int32_t i = 0; i < 256; ++i) {
+            ASSERT_EQ(a.panel[i], i == c.panelElement ? 9 : 0) << "slot " << c.slot;
+            ASSERT_EQ(a.sound[i], i == c.soundElement ? 9 : 0) << "slot " << c.slot;
+        }
+        EXPECT_TRUE(a.arrays.guardsIntact()) << "slot " << c.slot;
     }
-    EXPECT_EQ(written, 2);
 }
 
 TEST(EventQueue, BadIntervalsRunOnceInsteadOfHanging) {
