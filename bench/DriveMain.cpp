@@ -8,7 +8,8 @@
 //   lumorax_drive pending500 [N]  N busy frames with 500 Events pending at each
 //   lumorax_drive floor-steady [N], floor-busy [N], floor-pending500 [N]
 //                                 the floors of those frames
-// Besides the frame count it prints the Events that one such frame performs.
+// Besides the frame count it prints the Events performed per frame, counted
+// before each frame, outside the part that callgrind counts.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "demo";
     const long n = argc > 2 ? std::strtol(argv[2], nullptr, 10) : kDefaultFrames;
     long frames = 0;
-    int32_t performed = -1; // Events one frame performs, known to the floor modes
+    long performed = -1; // Events performed in the frames run; -1: not counted
     Driver d;
     if (std::strcmp(mode, "demo") == 0) {
         setUpVehicle(d);
@@ -60,31 +61,29 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(mode, "steady") == 0) {
         prepareSteady(d);
         startCounting();
+        performed = 0;
         for (long i = 0; i < n; ++i) {
+            performed += performancesDue(d.master->eventQueue, d.state.time + kFrameMs);
             d.tick(kFrameMs);
         }
         frames = n;
-    } else if (std::strcmp(mode, "busy") == 0) {
-        prepareBusy(d);
-        startCounting();
-        for (long i = 0; i < n; ++i) {
-            doorCloseBetweenFrames(d);
-            busyFrame(d);
+    } else if (std::strcmp(mode, "busy") == 0 || std::strcmp(mode, "pending500") == 0) {
+        if (std::strcmp(mode, "busy") == 0) {
+            prepareBusy(d);
+        } else {
+            prepareManyPending(d);
         }
-        frames = n;
-    } else if (std::strcmp(mode, "pending500") == 0) {
-        prepareManyPending(d);
         startCounting();
+        performed = 0;
         for (long i = 0; i < n; ++i) {
             doorCloseBetweenFrames(d);
+            performed += performancesDue(d.master->eventQueue, d.state.time + kBusyFrameGapMs);
             busyFrame(d);
         }
         frames = n;
     } else if (std::strcmp(mode, "floor-steady") == 0) {
         prepareSteady(d);
-        const FrameCensus census = takeCensus(d, kFrameMs);
-        performed = census.eventsPerformed;
-        frames = floorFrames(census, n, kFrameMs);
+        frames = floorFrames(takeCensus(d, kFrameMs), n, kFrameMs);
     } else if (std::strcmp(mode, "floor-busy") == 0 || std::strcmp(mode, "floor-pending500") == 0) {
         if (std::strcmp(mode, "floor-busy") == 0) {
             prepareBusy(d);
@@ -92,16 +91,14 @@ int main(int argc, char** argv) {
             prepareManyPending(d);
         }
         doorCloseBetweenFrames(d);
-        const FrameCensus census = takeCensus(d, kBusyFrameGapMs);
-        performed = census.eventsPerformed;
-        frames = floorFrames(census, n, kBusyFrameGapMs);
+        frames = floorFrames(takeCensus(d, kBusyFrameGapMs), n, kBusyFrameGapMs);
     } else {
         std::fprintf(stderr, "unknown mode %s\n", mode);
         return 2;
     }
     std::printf("frames %ld\n", frames);
-    if (performed >= 0) {
-        std::printf("performed %d\n", performed);
+    if (performed >= 0 && frames > 0) {
+        std::printf("performed %.2f per frame\n", static_cast<double>(performed) / frames);
     }
     return 0;
 }

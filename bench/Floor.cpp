@@ -13,6 +13,8 @@ namespace {
 constexpr int32_t kUntouched = 0x5A5A5A5A;
 constexpr int32_t kFirstStatusSlot = 181; // per-car status, read back every frame
 
+} // namespace
+
 int32_t performancesDue(const EventQueue& q, int32_t now) {
     int32_t n = 0;
     for (const Event& e : pendingEventList(q)) {
@@ -28,7 +30,6 @@ int32_t performancesDue(const EventQueue& q, int32_t now) {
     }
     return n;
 }
-} // namespace
 
 FrameCensus takeCensus(lumorax::testing::FrameDriver& d, int32_t stepMs) {
     ATSmaster& m = *d.master;

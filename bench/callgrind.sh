@@ -43,7 +43,7 @@ declare -A frames=([steady]=10000 [busy]=2000 [pending500]=2000)
 
 # Runs one workload of one build under callgrind, collecting only inside $3;
 # prints "Ir/frame frames Ir stderr-lines/frame Events-performed/frame" (the
-# last from the census of the floor modes, -1 for the others).
+# last -1 where the drive does not count them).
 per_frame() {
   local build=$1 mode=$2 fn=$3 n=${4:-}
   local file=$out/$(basename "$build")-$mode.out
@@ -64,7 +64,7 @@ per_frame() {
           awk '$NF ~ /\]$/ && ($(NF-1) ~ /:fwrite$/ || $(NF-1) ~ /:fflush$/ || $(NF-1) ~ /:fputs$/) {
                  gsub(",", "", $1); sum += $1 } END { print sum + 0 }')
   awk -v ir="$ir" -v n="$count" -v l="$lines" -v p="${performed:--1}" \
-    'BEGIN{printf "%.1f %d %d %.1f %d\n", ir / n, n, ir, l / n, p}'
+    'BEGIN{printf "%.1f %d %d %.1f %s\n", ir / n, n, ir, l / n, p}'
 }
 
 frame='lumorax::ATSmaster::Elapse(*'
@@ -102,12 +102,16 @@ report() {
     "$demoLines" '-' '-' '-'
   local mode ir lines floorIr performed rest
   for mode in steady busy pending500; do
-    read -r ir _ _ lines _ < <(per_frame "$build" "$mode" "$frame" "${frames[$mode]}")
-    read -r floorIr _ _ _ performed < <(per_frame "$build" "floor-$mode" "$floor" "${frames[$mode]}")
+    read -r ir _ _ lines performed < <(per_frame "$build" "$mode" "$frame" "${frames[$mode]}")
+    read -r floorIr _ _ _ _ < <(per_frame "$build" "floor-$mode" "$floor" "${frames[$mode]}")
     rest=$(minus "$ir" "$lines")
-    printf '  %-16s %-10s %9.1f %8s %8.1f %8s %6d %9s   (floor %.1f)\n' "$mode" "$label" "$ir" \
+    perEvent=-
+    if awk -v p="$performed" 'BEGIN{exit !(p > 0)}'; then
+      perEvent=$(divide "$rest" "$performed")
+    fi
+    printf '  %-16s %-10s %9.1f %8s %8.1f %8s %6.1f %9s   (floor %.1f)\n' "$mode" "$label" "$ir" \
       "$(ratio "$ir" "$floorIr")" "$lines" "$(ratio "$rest" "$floorIr")" "$performed" \
-      "$( ((performed > 0)) && divide "$rest" "$performed" || echo -)" "$floorIr"
+      "$perEvent" "$floorIr"
   done
 }
 
@@ -121,4 +125,4 @@ else
   report "${builds[1]}" after
 fi
 printf '  stderr: Ir of the "Event::Do called." lines (fwrite, fflush); rest = Ir/frame - stderr;\n'
-printf '  Events: performed in one frame; rest/Evt: rest per performed Event\n'
+printf '  Events: performed per frame; rest/Evt: rest per performed Event\n'
