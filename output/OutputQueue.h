@@ -39,8 +39,24 @@ class OutputQueue {
             QueuedWrite{inHostArray(slot) ? slot + kSoundCodeBase : kInvalidSlotCode, value});
     }
     void toggle(int32_t slot, int32_t valueA, int32_t valueB);
-    // Called only by Elapse with the frame's arrays; allocates nothing.
-    void flush(int32_t* panel, int32_t* sound);
+    // Called only by Elapse with the frame's arrays; allocates nothing. Every
+    // code was checked when it was queued: it names a host slot, or it is the
+    // refusal marker. Inline, so the frame's few writes cost no call.
+    void flush(int32_t* panel, int32_t* sound) {
+        for (const QueuedWrite& w : writes) {
+            if (w.code >= kSoundCodeBase) {
+                sound[w.code - kSoundCodeBase] = w.value;
+            } else if (w.code >= 0) {
+                panel[w.code] = w.value;
+            } else {
+                refuse();
+            }
+        }
+        writes.clear();
+        if (!toggles.empty()) {
+            applyToggles(panel);
+        }
+    }
 
     bool empty() const { return writes.empty() && toggles.empty(); }
 
@@ -48,6 +64,10 @@ class OutputQueue {
     std::vector<toggleSwitchEvent> toggles;
 
   private:
+    // The "assertion error." message of a refused write.
+    static void refuse();
+    // Every toggle in the order queued, after the plain writes; then none are left.
+    void applyToggles(int32_t* panel);
     // One unsigned comparison: a negative slot wraps round to a large one.
     static bool inHostArray(int32_t slot) {
         return static_cast<uint32_t>(slot) < static_cast<uint32_t>(kHostSlotCount);
