@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -184,10 +186,16 @@ TEST(EventQueue, SlotsAtTheEndsOfTheHostArraysAndOnePast) {
         Armed a;
         a.q.add(0, kOnce, c.slot, 9, true);
         a.run(1);
-        for (int32_t i = 0; i < 256; ++i) {
-            ASSERT_EQ(a.panel[i], i == c.panelElement ? 9 : 0) << "slot " << c.slot;
-            ASSERT_EQ(a.sound[i], i == c.soundElement ? 9 : 0) << "slot " << c.slot;
+        std::array<int32_t, 256> panel{};
+        std::array<int32_t, 256> sound{};
+        if (c.panelElement >= 0) {
+            panel[c.panelElement] = 9;
         }
+        if (c.soundElement >= 0) {
+            sound[c.soundElement] = 9;
+        }
+        EXPECT_TRUE(std::equal(panel.begin(), panel.end(), a.panel)) << "panel, slot " << c.slot;
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), a.sound)) << "sound, slot " << c.slot;
         EXPECT_TRUE(a.arrays.guardsIntact()) << "slot " << c.slot;
     }
 }

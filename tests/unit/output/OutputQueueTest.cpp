@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "output/OutputQueue.h"
 #include "support/MessageRecorder.h"
 #include "unit/output/GuardedArrays.h"
@@ -96,18 +99,18 @@ TEST(OutputQueue, SlotsAtTheEndsOfEachRangeAndOnePast) {
         }
         EXPECT_TRUE(recorder.messages.empty()) << "refused at the flush, not when queued";
         q.flush(a.panel, a.sound);
-        int32_t* const written = c.sound ? a.sound : a.panel;
-        for (int32_t i = 0; i < 256; ++i) {
-            ASSERT_EQ(written[i], c.written && i == c.slot ? 7 : 0) << c.sound << " " << c.slot;
-            ASSERT_EQ((c.sound ? a.panel : a.sound)[i], 0) << c.sound << " " << c.slot;
-        }
-        EXPECT_TRUE(a.guarded.guardsIntact()) << c.sound << " " << c.slot;
+        std::array<int32_t, 256> panel{};
+        std::array<int32_t, 256> sound{};
         if (c.written) {
-            EXPECT_TRUE(recorder.messages.empty()) << c.sound << " " << c.slot;
-        } else {
-            ASSERT_EQ(recorder.messages.size(), 1u) << c.sound << " " << c.slot;
-            EXPECT_EQ(recorder.messages[0].caption, "error");
-            EXPECT_EQ(recorder.messages[0].text, "assertion error.");
+            (c.sound ? sound : panel)[c.slot] = 7;
+        }
+        EXPECT_TRUE(std::equal(panel.begin(), panel.end(), a.panel)) << c.sound << " " << c.slot;
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), a.sound)) << c.sound << " " << c.slot;
+        EXPECT_TRUE(a.guarded.guardsIntact()) << c.sound << " " << c.slot;
+        EXPECT_EQ(recorder.messages.size(), c.written ? 0u : 1u) << c.sound << " " << c.slot;
+        for (const auto& m : recorder.messages) {
+            EXPECT_EQ(m.caption, "error");
+            EXPECT_EQ(m.text, "assertion error.");
         }
         EXPECT_TRUE(q.empty());
     }
