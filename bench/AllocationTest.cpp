@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SteadyDrive, ::testing::ValuesIn(kSteadyCases),
 
 int32_t dueIn(const EventQueue& q, int32_t now, int32_t slotLo, int32_t slotHi) {
     int32_t n = 0;
-    for (const Event& e : q.events) {
+    for (const Event& e : q.events()) {
         if (e.time < now && e.target == nullptr && e.slot >= slotLo && e.slot <= slotHi) {
             ++n;
         }
@@ -344,13 +344,34 @@ TEST(BusyFrame, EventRunAndFlushAllocateNothing) {
     EXPECT_EQ(d.sound[kSoundDoorsOpen], kStop);
 }
 
-TEST(BusyFrame, WholeFramesAllocateNothingOnceTheQueuesHaveGrown) {
+struct BusyCase {
+    const char* name;
+    void (*prepare)(Driver&);
+    size_t pendingAtFrame; // Events waiting when the frame starts; 0: not checked
+};
+
+const BusyCase kBusyCases[] = {
+    {"busy frame", prepareBusy, 0},
+    {"busy frame with 500 Events pending", prepareManyPending, kManyPending},
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WholeBusyFrames : public ::testing::TestWithParam<BusyCase> {};
+
+TEST_P(WholeBusyFrames, AllocateNothingOnceTheQueuesHaveGrown) {
+    const BusyCase& c = GetParam();
     Driver d;
-    prepareBusy(d);
+    c.prepare(d);
     long allocations = 0;
     long releases = 0;
     for (int32_t i = 0; i < kBusyCycles; ++i) {
         doorCloseBetweenFrames(d);
+        if (c.pendingAtFrame != 0) {
+            ASSERT_EQ(d.master->eventQueue.pendingCount(), c.pendingAtFrame) << "cycle " << i;
+        }
         d.panel[kPanelPilotLamp] = 0;
         CountingWindow w;
         busyFrame(d);
@@ -359,9 +380,14 @@ TEST(BusyFrame, WholeFramesAllocateNothingOnceTheQueuesHaveGrown) {
         releases += w.releases;
         ASSERT_EQ(d.panel[kPanelPilotLamp], 1) << "cycle " << i << " was not busy";
     }
-    EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(releases, 0);
+    EXPECT_EQ(allocations, 0) << c.name;
+    EXPECT_EQ(releases, 0) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeBusyFrames, ::testing::ValuesIn(kBusyCases),
+                         [](const ::testing::TestParamInfo<BusyCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 // ------------------------------------------------------------- demo route
 

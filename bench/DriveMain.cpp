@@ -5,7 +5,11 @@
 //   lumorax_drive demo            the scripted demo route, once
 //   lumorax_drive steady [N]      N steady running frames
 //   lumorax_drive busy [N]        N busy frames, each after a host door closing
-//   lumorax_drive floor-steady [N], floor-busy [N]   the floors of those frames
+//   lumorax_drive pending500 [N]  N busy frames with 500 Events pending at each
+//   lumorax_drive floor-steady [N], floor-busy [N], floor-pending500 [N]
+//                                 the floors of those frames
+// Besides the frame count it prints the Events performed per frame, counted
+// before each frame, outside the part that callgrind counts.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "demo";
     const long n = argc > 2 ? std::strtol(argv[2], nullptr, 10) : kDefaultFrames;
     long frames = 0;
+    long performed = -1; // Events performed in the frames run; -1: not counted
     Driver d;
     if (std::strcmp(mode, "demo") == 0) {
         setUpVehicle(d);
@@ -56,23 +61,35 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(mode, "steady") == 0) {
         prepareSteady(d);
         startCounting();
+        performed = 0;
         for (long i = 0; i < n; ++i) {
+            performed += performancesDue(d.master->eventQueue, d.state.time + kFrameMs);
             d.tick(kFrameMs);
         }
         frames = n;
-    } else if (std::strcmp(mode, "busy") == 0) {
-        prepareBusy(d);
+    } else if (std::strcmp(mode, "busy") == 0 || std::strcmp(mode, "pending500") == 0) {
+        if (std::strcmp(mode, "busy") == 0) {
+            prepareBusy(d);
+        } else {
+            prepareManyPending(d);
+        }
         startCounting();
+        performed = 0;
         for (long i = 0; i < n; ++i) {
             doorCloseBetweenFrames(d);
+            performed += performancesDue(d.master->eventQueue, d.state.time + kBusyFrameGapMs);
             busyFrame(d);
         }
         frames = n;
     } else if (std::strcmp(mode, "floor-steady") == 0) {
         prepareSteady(d);
         frames = floorFrames(takeCensus(d, kFrameMs), n, kFrameMs);
-    } else if (std::strcmp(mode, "floor-busy") == 0) {
-        prepareBusy(d);
+    } else if (std::strcmp(mode, "floor-busy") == 0 || std::strcmp(mode, "floor-pending500") == 0) {
+        if (std::strcmp(mode, "floor-busy") == 0) {
+            prepareBusy(d);
+        } else {
+            prepareManyPending(d);
+        }
         doorCloseBetweenFrames(d);
         frames = floorFrames(takeCensus(d, kBusyFrameGapMs), n, kBusyFrameGapMs);
     } else {
@@ -80,5 +97,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("frames %ld\n", frames);
+    if (performed >= 0 && frames > 0) {
+        std::printf("performed %.2f per frame\n", static_cast<double>(performed) / frames);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bench/QueueView.h"
 #include "plugin/ATSmaster.h"
 
 namespace lumorax::bench {
@@ -12,9 +13,11 @@ namespace {
 constexpr int32_t kUntouched = 0x5A5A5A5A;
 constexpr int32_t kFirstStatusSlot = 181; // per-car status, read back every frame
 
+} // namespace
+
 int32_t performancesDue(const EventQueue& q, int32_t now) {
     int32_t n = 0;
-    for (const Event& e : q.events) {
+    for (const Event& e : pendingEventList(q)) {
         if (e.time >= now) {
             break;
         }
@@ -27,7 +30,6 @@ int32_t performancesDue(const EventQueue& q, int32_t now) {
     }
     return n;
 }
-} // namespace
 
 FrameCensus takeCensus(lumorax::testing::FrameDriver& d, int32_t stepMs) {
     ATSmaster& m = *d.master;
@@ -66,7 +68,7 @@ FrameCensus takeCensus(lumorax::testing::FrameDriver& d, int32_t stepMs) {
             census.directSlots.push_back(kSoundCode + i);
         }
     }
-    census.queuedSlots = m.outputQueue.slots;
+    census.queuedSlots = queuedCodes(m.outputQueue);
     census.togglesQueued = static_cast<int32_t>(m.outputQueue.toggles.size());
     m.outputQueue.flush(panel, sound);
     d.state = state;

@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/EventQueue.h"
 #include "plugin/HostRecords.h"
 #include "support/FrameDriver.h"
 
 namespace lumorax::bench {
 
 constexpr int32_t kSoundCode = 500; // slot code of sound slot 0, as in the output queue
+
+// The performances of Events that a frame at `now` makes, catch-ups included.
+int32_t performancesDue(const EventQueue& q, int32_t now);
 
 struct FrameCensus {
     std::vector<int32_t> directSlots; // distinct slot codes written during the frame's
@@ -30,11 +34,6 @@ struct FrameCensus {
 // it on a driver prepared only for the census.
 FrameCensus takeCensus(lumorax::testing::FrameDriver& d, int32_t stepMs);
 
-struct QueuedWrite {
-    int32_t code;
-    int32_t value;
-};
-
 class FloorFrame {
   public:
     explicit FloorFrame(const FrameCensus& census);
@@ -48,6 +47,10 @@ class FloorFrame {
   private:
     std::vector<int32_t> direct;
     std::vector<int32_t> queuedCodes;
+    struct QueuedWrite {
+        int32_t code;
+        int32_t value;
+    };
     std::vector<QueuedWrite> pending; // capacity for every queued write, reused
 };
 

@@ -26,12 +26,13 @@ namespace lumorax::bench {
 namespace {
 
 constexpr int32_t kTimeHeadroomMs = 1500000000; // rebuild a drive before int32 ms overflow
-constexpr double kSteadyGoal = 3.0;             // steady frame within 3x its floor
-constexpr double kBusyGoal = 5.0;               // busy frame within 5x its floor
+// Rebuild the many-pending drive before its waiting Events come due.
+constexpr int32_t kManyPendingHeadroomMs = kFarAheadMs / 2;
 
 struct Censuses {
     FrameCensus steady;
     FrameCensus busy;
+    FrameCensus manyPending;
     FrameCensus burst;
 };
 
@@ -47,6 +48,12 @@ Censuses takeCensuses() {
         prepareBusy(d);
         doorCloseBetweenFrames(d);
         c.busy = takeCensus(d, kBusyFrameGapMs);
+    }
+    {
+        Driver d;
+        prepareManyPending(d);
+        doorCloseBetweenFrames(d);
+        c.manyPending = takeCensus(d, kBusyFrameGapMs);
     }
     {
         Driver d;
@@ -89,13 +96,14 @@ void steadyFrame(benchmark::State& st) {
 // Each iteration needs a host door closing before its frame, so the frame
 // alone is timed by hand; a clock read costs tens of ns against a frame of
 // microseconds.
-void busyFrameBench(benchmark::State& st) {
+void busyFrames(benchmark::State& st, void (*prepare)(Driver&), int32_t headroomMs) {
     auto d = std::make_unique<Driver>();
-    prepareBusy(*d);
+    prepare(*d);
+    const int32_t rebuildAt = d->state.time + headroomMs;
     for (auto _ : st) {
-        if (d->state.time > kTimeHeadroomMs) {
+        if (d->state.time > rebuildAt) {
             d = std::make_unique<Driver>();
-            prepareBusy(*d);
+            prepare(*d);
         }
         doorCloseBetweenFrames(*d);
         const auto start = std::chrono::steady_clock::now();
@@ -104,6 +112,14 @@ void busyFrameBench(benchmark::State& st) {
         benchmark::DoNotOptimize(h);
         st.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+}
+
+void busyFrameBench(benchmark::State& st) {
+    busyFrames(st, prepareBusy, kTimeHeadroomMs);
+}
+
+void manyPendingBench(benchmark::State& st) {
+    busyFrames(st, prepareManyPending, kManyPendingHeadroomMs);
 }
 
 void beaconBurstBench(benchmark::State& st) {
@@ -194,31 +210,28 @@ void printCensus(const char* name, const FrameCensus& c) {
                 c.eventsPerformed);
 }
 
-void printRatio(const SummaryReporter& r, const char* label, const char* frame, const char* floor,
-                double goal) {
+void printRatio(const SummaryReporter& r, const char* label, const char* frame, const char* floor) {
     if (!r.has(frame) || !r.has(floor)) {
         return;
     }
     const double f = r.ns(frame);
     const double base = r.ns(floor);
-    std::printf("  %-13s %12.1f %12.1f %9.2fx", label, f, base, f / base);
-    if (goal > 0.0) {
-        std::printf("   goal %.0fx: %s", goal, f / base <= goal ? "met" : "NOT met");
-    }
-    std::printf("\n");
+    std::printf("  %-13s %12.1f %12.1f %9.2fx\n", label, f, base, f / base);
 }
 
 void printSummary(const SummaryReporter& r, const Censuses& c) {
     std::printf("\nCensus of the measured frames (what each floor repeats):\n");
     printCensus("steady", c.steady);
     printCensus("busy", c.busy);
+    printCensus("500 pending", c.manyPending);
     printCensus("beacon burst", c.burst);
 
     std::printf("\nFrame against its floor, same run (ns per frame):\n");
     std::printf("  %-13s %12s %12s %10s\n", "frame", "frame ns", "floor ns", "ratio");
-    printRatio(r, "steady", "Frame/steady", "Floor/steady", kSteadyGoal);
-    printRatio(r, "busy", "Frame/busy", "Floor/busy", kBusyGoal);
-    printRatio(r, "beacon burst", "Frame/beaconBurst", "Floor/burst", 0.0);
+    printRatio(r, "steady", "Frame/steady", "Floor/steady");
+    printRatio(r, "busy", "Frame/busy", "Floor/busy");
+    printRatio(r, "500 pending", "Frame/pending500", "Floor/pending500");
+    printRatio(r, "beacon burst", "Frame/beaconBurst", "Floor/burst");
     if (r.has("Frame/demoDrive") && r.has("Floor/steady") && gDemoFrames > 0) {
         const double perFrame = r.ns("Frame/demoDrive") / static_cast<double>(gDemoFrames);
         std::printf("  %-13s %12.1f %12.1f %9.2fx   (per frame over %lld frames, against the "
@@ -263,11 +276,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Floor/busy", [&](benchmark::State& st) {
         runFloor(st, censuses.busy, kBusyFrameGapMs);
     })->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("Floor/pending500", [&](benchmark::State& st) {
+        runFloor(st, censuses.manyPending, kBusyFrameGapMs);
+    })->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("Floor/burst", [&](benchmark::State& st) {
         runFloor(st, censuses.burst, kFrameMs);
     })->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("Frame/steady", steadyFrame)->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("Frame/busy", busyFrameBench)
+        ->UseManualTime()
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("Frame/pending500", manyPendingBench)
         ->UseManualTime()
         ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("Frame/beaconBurst", beaconBurstBench)

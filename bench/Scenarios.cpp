@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "bench/QueueView.h"
 #include "plugin/ATSmaster.h"
 
 namespace lumorax::bench {
@@ -117,6 +118,22 @@ void prepareBusy(Driver& d) {
     d.master->SetSignal(kOwnAspectStep4); // mismatch at step 4: the warning blinks
     d.runFor(2 * kBusyFrameGapMs);
     doorCloseBetweenFrames(d);
+    busyFrame(d);
+}
+
+void prepareManyPending(Driver& d) {
+    prepareBusy(d);
+    doorCloseBetweenFrames(d);
+    // Door-lamp writes, spread over the lamps of both sides and 100 ms apart.
+    constexpr int32_t kFirstDoorLamp = 188;
+    constexpr int32_t kDoorLamps = 14;
+    constexpr int32_t kSpacingMs = 100;
+    const int32_t first = d.state.time + kFarAheadMs;
+    const int32_t waiting = static_cast<int32_t>(pendingEventList(d.master->eventQueue).size());
+    for (int32_t i = 0; i < kManyPending - waiting; ++i) {
+        d.master->eventQueue.add(first + i * kSpacingMs, kOnce, kFirstDoorLamp + i % kDoorLamps,
+                                 i % 2, true);
+    }
     busyFrame(d);
 }
 

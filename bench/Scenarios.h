@@ -44,6 +44,14 @@ void prepareBusy(Driver& d);
 void doorCloseBetweenFrames(Driver& d);
 Handles busyFrame(Driver& d);
 
+// The busy frame with kManyPending Events waiting at its start: besides the
+// busy frame's own, door-lamp writes for later times, as many cars' door
+// movements would leave. They lie kFarAheadMs and more ahead, so no measured
+// frame performs them; the frame performs what the busy frame performs.
+constexpr int32_t kManyPending = 500;
+constexpr int32_t kFarAheadMs = 1000000000; // about 11.6 days
+void prepareManyPending(Driver& d);
+
 // A dozen beacons of every family between two frames; the set ends with a
 // door-control beacon that drops what the others scheduled, so the burst can
 // repeat without the state growing.

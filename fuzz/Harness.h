@@ -591,7 +591,7 @@ class Session {
             fail("speedStep " + std::to_string(p.speedStep) + " outside 0..5");
             return;
         }
-        const std::vector<Event>& events = p.eventQueue.events;
+        const std::vector<Event>& events = p.eventQueue.events();
         for (size_t i = 1; i < events.size(); ++i) {
             if (events[i - 1].time > events[i].time) {
                 fail("event queue out of time order at index " + std::to_string(i));

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include "plugin/HostRecords.h"
 
 namespace lumorax {
 
@@ -22,7 +25,24 @@ class Event {
     // Performs the write into `array` (the panel for slot >= 0, else the sound
     // array) or into `target`; called by EventQueue::run inside Elapse. Writes
     // "Event::Do called." to stderr for every Event performed. Returns interval.
-    int32_t Do(int32_t now, int32_t* array);
+    // Inline: it runs for every performed Event.
+    int32_t Do(int32_t /*now*/, int32_t* array) {
+        std::fputs("Event::Do called.\n", stderr);
+        std::fflush(stderr);
+        if (target != nullptr) {
+            *target = value;
+        } else {
+            // Slot n or -n is element n; a slot outside -255..255 names no
+            // host slot and writes nothing (unsigned, so -INT32_MIN is no
+            // overflow).
+            const uint32_t element =
+                slot >= 0 ? static_cast<uint32_t>(slot) : 0u - static_cast<uint32_t>(slot);
+            if (element < static_cast<uint32_t>(kHostSlotCount)) {
+                array[element] = value;
+            }
+        }
+        return interval;
+    }
 
     int32_t time; // ms
     int32_t slot;

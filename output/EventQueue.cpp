@@ -2,7 +2,6 @@
 
 #include "output/SimTime.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace lumorax {
@@ -16,40 +15,12 @@ constexpr int64_t kMaxCatchUp = 16;
 // Pending Events at most. A session keeps a few dozen pending (one door
 // movement schedules up to 136 lamps); only a host that calls the door
 // entry points thousands of times between two frames gets near it. Past it
-// a new Event is dropped: without the bound every add and every performance
-// moves the whole queue, and such a host would stall for minutes.
-constexpr size_t kMaxPending = 1024;
+// a new Event is dropped. The bound sizes the two rings, which are set aside
+// once when the queue is built, so the queue's memory stays fixed (32 bytes
+// an Event on a 64-bit build) and a frame performs at most this many Events
+// besides the bounded catch-up of the repeating ones.
+constexpr size_t kMaxPending = EventRing::kCapacity;
 
-// Places a repeated Event before the Events already waiting for its time
-// (a new Event from add goes after them instead).
-void insertBeforeEqual(std::vector<Event>& events, const Event& e) {
-    auto at = std::lower_bound(events.begin(), events.end(), e.time,
-                               [](const Event& x, int32_t t) { return x.time < t; });
-    events.insert(at, e);
-}
-
-// A repeating Event that the clock left more than kMaxCatchUp intervals
-// behind (a jump of the host's time, up to the int32 limit, would otherwise
-// cost millions of performances in one frame) skips to its last kMaxCatchUp
-// due times, staying on its grid of intervals. Every performance of an Event
-// writes the same value, so the skipped ones would only be overwritten by the
-// kept later ones within the same run: the arrays end the frame the same.
-// Returns whether the Event at the front moved.
-bool skipMissedIntervals(std::vector<Event>& events, int32_t now) {
-    const Event& first = events.front();
-    if (first.interval <= 0) {
-        return false;
-    }
-    const int64_t due = (static_cast<int64_t>(now) - 1 - first.time) / first.interval + 1;
-    if (due <= kMaxCatchUp) {
-        return false;
-    }
-    Event moved = first;
-    moved.time = static_cast<int32_t>(first.time + (due - kMaxCatchUp) * first.interval);
-    events.erase(events.begin());
-    insertBeforeEqual(events, moved);
-    return true;
-}
 // The id after `id`. After 2^31 - 2 ids (years of continuous driving) the
 // count starts again at 2 instead of overflowing; 0 and 1 are never handed out.
 int32_t nextId(int32_t id) {
@@ -59,110 +30,150 @@ int32_t nextId(int32_t id) {
 
 EventQueue::EventQueue() : lastId(1), armed(false) {
     // The initial Event: panel 0 = 0 in the first run that performs Events.
-    events.push_back(Event(0, kOnce, kInitialEventSlot, 0, -1, true));
+    added.insertAt(0, Event(0, kOnce, kInitialEventSlot, 0, -1, true));
 }
 
-int32_t EventQueue::insertAfterEqual(const Event& e) {
-    if (events.size() >= kMaxPending) {
+template <typename Match> EventQueue::Place EventQueue::find(Match match) const {
+    size_t a = 0;
+    size_t r = 0;
+    while (a < added.size() || r < repeated.size()) {
+        const bool fromRepeated =
+            r < repeated.size() && (a == added.size() || repeated.at(r).time <= added.at(a).time);
+        const EventRing& ring = fromRepeated ? repeated : added;
+        size_t& i = fromRepeated ? r : a;
+        if (match(ring.at(i))) {
+            return Place{const_cast<EventRing*>(&ring), i};
+        }
+        ++i;
+    }
+    return Place{nullptr, 0};
+}
+
+int32_t EventQueue::insertAdded(const Event& e) {
+    if (pendingCount() >= kMaxPending) {
         return e.id; // dropped: the id names no pending Event, as after its run
     }
-    auto at = std::upper_bound(events.begin(), events.end(), e.time,
-                               [](int32_t t, const Event& x) { return t < x.time; });
-    events.insert(at, e);
+    added.insertAt(added.upperBound(e.time), e);
     return e.id;
 }
 
 int32_t EventQueue::add(int32_t time, int32_t interval, int32_t slot, int32_t value,
                         bool clearable) {
     lastId = nextId(lastId);
-    return insertAfterEqual(Event(time, interval, slot, value, lastId, clearable));
+    return insertAdded(Event(time, interval, slot, value, lastId, clearable));
 }
 
 int32_t EventQueue::addToTarget(int32_t time, int32_t interval, int32_t* target, int32_t value,
                                 bool clearable) {
     lastId = nextId(lastId);
-    return insertAfterEqual(Event(time, interval, target, value, lastId, clearable));
+    return insertAdded(Event(time, interval, target, value, lastId, clearable));
 }
 
-int32_t EventQueue::reschedule(Event e) {
-    // Saturated at the int32 limit: such an Event is never due again.
-    e.time = addSaturatedMs(e.time, e.interval);
-    insertBeforeEqual(events, e);
-    return e.id;
-}
-
-void EventQueue::run(int32_t now, int32_t* panel, int32_t* sound) {
+void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
     if (!armed) {
         armed = true;
         return;
     }
-    while (!events.empty()) {
-        Event& first = events.front();
-        if (first.time >= now) {
+    for (;;) {
+        // The added Events due before the first repeating one (which wins a
+        // tie) come first. A one-shot among them only writes and goes; an
+        // added repeating one joins the repeating Events, whose first may
+        // then change.
+        const bool repeatDue = !repeated.empty() && repeated.front().time < now;
+        const int32_t addedBefore = repeatDue ? repeated.front().time : now;
+        EventRing* ring = &repeated;
+        while (!added.empty() && added.front().time < addedBefore) {
+            Event& e = added.front();
+            if (e.interval > 0) {
+                ring = &added;
+                break;
+            }
+            e.Do(now, e.slot >= 0 ? panel : sound);
+            added.popFront();
+        }
+        if (ring == &repeated && !repeatDue) {
             return;
         }
-        if (skipMissedIntervals(events, now)) {
+        Event copy = ring->front();
+        ring->popFront();
+        if (copy.interval > 0) {
+            // A repeating Event that the clock left more than kMaxCatchUp
+            // intervals behind (a jump of the host's time, up to the int32
+            // limit, would otherwise cost millions of performances in one
+            // frame) skips to its last kMaxCatchUp due times, staying on its
+            // grid of intervals. Every performance writes the same value, so
+            // the skipped ones would only be overwritten by the kept later
+            // ones within the same run: the arrays end the frame the same.
+            const int64_t due = (static_cast<int64_t>(now) - 1 - copy.time) / copy.interval + 1;
+            if (due > kMaxCatchUp) {
+                copy.time = static_cast<int32_t>(copy.time + (due - kMaxCatchUp) * copy.interval);
+                repeated.insertBeforeEqual(copy);
+                continue;
+            }
+        }
+        // Only a positive interval repeats; the Do below returns it. An
+        // interval of 0 or below -1 would place the copy in front of itself
+        // and never end, so such an Event runs once.
+        if (copy.Do(now, copy.slot >= 0 ? panel : sound) <= 0) {
             continue;
         }
-        const int32_t r = first.Do(now, first.slot >= 0 ? panel : sound);
-        // Only a positive interval repeats; 0 or below -1 would place the copy
-        // in front of itself and never end, so such an Event runs once.
-        if (r <= 0) {
-            events.erase(events.begin());
-        } else {
-            const Event copy = first;
-            events.erase(events.begin());
-            reschedule(copy);
-        }
+        // Saturated at the int32 limit: such an Event is never due again.
+        copy.time = addSaturatedMs(copy.time, copy.interval);
+        repeated.insertBeforeEqual(copy);
     }
 }
 
 int32_t EventQueue::clear() {
-    const size_t before = events.size();
-    events.erase(
-        std::remove_if(events.begin(), events.end(), [](const Event& e) { return e.clearable; }),
-        events.end());
-    return static_cast<int32_t>(before - events.size());
+    return static_cast<int32_t>(added.eraseClearable() + repeated.eraseClearable());
 }
 
 bool EventQueue::remove(int32_t id) {
-    for (auto it = events.begin(); it != events.end(); ++it) {
-        if (it->id == id) {
-            events.erase(it);
-            return true;
-        }
+    const Place p = find([id](const Event& e) { return e.id == id; });
+    if (p.ring == nullptr) {
+        return false;
     }
-    return false;
+    p.ring->eraseAt(p.index);
+    return true;
 }
 
 int32_t EventQueue::modify(int32_t id, int32_t what, int32_t value) {
-    for (Event& e : events) {
-        if (e.id != id) {
-            continue;
-        }
-        if (what == kModifySlot) {
-            const int32_t old = e.slot;
-            e.slot = value;
-            e.target = nullptr;
-            return old;
-        }
-        if (what == kModifyInterval) {
-            const int32_t old = e.interval;
-            e.interval = value;
-            return old;
-        }
-        return what;
+    const Place p = find([id](const Event& e) { return e.id == id; });
+    if (p.ring == nullptr) {
+        return kNotPending;
     }
-    return kNotPending;
+    Event& e = p.ring->at(p.index);
+    if (what == kModifySlot) {
+        const int32_t old = e.slot;
+        e.slot = value;
+        e.target = nullptr;
+        return old;
+    }
+    if (what == kModifyInterval) {
+        const int32_t old = e.interval;
+        e.interval = value;
+        return old;
+    }
+    return what;
 }
 
 int32_t EventQueue::firstOf(int32_t idA, int32_t idB) const {
-    for (const Event& e : events) {
-        if (e.id == idA || e.id == idB) {
-            return e.id;
-        }
-    }
-    return kNoEvent;
+    const Place p = find([idA, idB](const Event& e) { return e.id == idA || e.id == idB; });
+    return p.ring == nullptr ? kNoEvent : p.ring->at(p.index).id;
+}
+
+const Event* EventQueue::pendingEvent(int32_t id) const {
+    const Place p = find([id](const Event& e) { return e.id == id; });
+    return p.ring == nullptr ? nullptr : &p.ring->at(p.index);
+}
+
+std::vector<Event> EventQueue::events() const {
+    std::vector<Event> order;
+    order.reserve(pendingCount());
+    find([&order](const Event& e) {
+        order.push_back(e);
+        return false;
+    });
+    return order;
 }
 
 } // namespace lumorax

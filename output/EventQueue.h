@@ -2,10 +2,12 @@
 // (after the monitor and protection updates, before the output flush).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "output/Event.h"
+#include "output/EventRing.h"
 
 namespace lumorax {
 
@@ -28,8 +30,15 @@ class EventQueue {
     int32_t addToTarget(int32_t time, int32_t interval, int32_t* target, int32_t value,
                         bool clearable);
     // Called only by Elapse: performs every Event due strictly before `now`.
-    // The first call after construction only arms the queue.
-    void run(int32_t now, int32_t* panel, int32_t* sound);
+    // The first call after construction only arms the queue. Most frames
+    // have nothing due, so that is checked here, inline.
+    void run(int32_t now, int32_t* panel, int32_t* sound) {
+        if (armed && (added.empty() || added.front().time >= now) &&
+            (repeated.empty() || repeated.front().time >= now)) {
+            return;
+        }
+        performDue(now, panel, sound);
+    }
     // Drops every clearable Event (door openings, type-137 beacons); returns the count.
     int32_t clear();
     bool remove(int32_t id);
@@ -40,13 +49,37 @@ class EventQueue {
     // Id of whichever of the two Events comes first, 0 if neither is pending.
     int32_t firstOf(int32_t idA, int32_t idB) const;
 
-    std::vector<Event> events;
+    // The pending Event with this id, null if there is none; valid until the
+    // queue next changes. For tests.
+    const Event* pendingEvent(int32_t id) const;
+    size_t pendingCount() const { return added.size() + repeated.size(); }
+    // The pending Events in the order they will be performed. A copy, for
+    // tests and measurements; the plug-in itself never calls it.
+    std::vector<Event> events() const;
+
     int32_t lastId;
     bool armed;
 
   private:
-    int32_t insertAfterEqual(const Event& e);
-    int32_t reschedule(Event e);
+    // The pending Events lie in two rings, each in time order: those placed
+    // by add (at equal times in the order added) and those placed again
+    // after a performance (at equal times the latest placed first). At equal
+    // times every Event placed again comes before every added one, so the
+    // order of performance is the two rings merged with ties going to
+    // `repeated`. Performing takes the earliest of two fronts, and a
+    // repeat's new place is searched among the repeating Events only.
+    EventRing added;
+    EventRing repeated;
+
+    struct Place {
+        EventRing* ring;
+        size_t index;
+    };
+    // The first pending Event, in the order of performance, that `match`
+    // accepts; a null ring when there is none.
+    template <typename Match> Place find(Match match) const;
+    void performDue(int32_t now, int32_t* panel, int32_t* sound);
+    int32_t insertAdded(const Event& e);
 };
 
 } // namespace lumorax

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/ToggleSwitchEvent.h"
+#include "plugin/HostRecords.h"
 
 namespace lumorax {
 
@@ -18,22 +19,59 @@ constexpr int32_t kSoundStop = -10000;
 constexpr int32_t kSoundLoop = 0;
 constexpr int32_t kSoundPlayOnce = 1;
 
+// One queued write: a slot code (checked when queued: a host slot, or
+// kInvalidSlotCode) and its value.
+struct QueuedWrite {
+    int32_t code;
+    int32_t value;
+};
+
 class OutputQueue {
   public:
     // Callers pass panel slots 0..255; any other slot is refused at the flush
     // with the "assertion error." message and writes nothing.
-    void setPanel(int32_t slot, int32_t value);
+    void setPanel(int32_t slot, int32_t value) {
+        writes.push_back(QueuedWrite{inHostArray(slot) ? slot : kInvalidSlotCode, value});
+    }
     // Callers pass sound slots 0..255 and the host's sound commands.
-    void setSound(int32_t slot, int32_t value);
+    void setSound(int32_t slot, int32_t value) {
+        writes.push_back(
+            QueuedWrite{inHostArray(slot) ? slot + kSoundCodeBase : kInvalidSlotCode, value});
+    }
     void toggle(int32_t slot, int32_t valueA, int32_t valueB);
-    // Called only by Elapse with the frame's arrays; allocates nothing.
-    void flush(int32_t* panel, int32_t* sound);
+    // Called only by Elapse with the frame's arrays; allocates nothing. Every
+    // code was checked when it was queued: it names a host slot, or it is the
+    // refusal marker. Inline, so the frame's few writes cost no call.
+    void flush(int32_t* panel, int32_t* sound) {
+        for (const QueuedWrite& w : writes) {
+            if (w.code >= kSoundCodeBase) {
+                sound[w.code - kSoundCodeBase] = w.value;
+            } else if (w.code >= 0) {
+                panel[w.code] = w.value;
+            } else {
+                refuse();
+            }
+        }
+        writes.clear();
+        if (!toggles.empty()) {
+            applyToggles(panel);
+        }
+    }
 
-    bool empty() const { return slots.empty() && toggles.empty(); }
+    bool empty() const { return writes.empty() && toggles.empty(); }
 
-    std::vector<int32_t> values;
-    std::vector<int32_t> slots;
+    std::vector<QueuedWrite> writes; // in the order queued
     std::vector<toggleSwitchEvent> toggles;
+
+  private:
+    // The "assertion error." message of a refused write.
+    static void refuse();
+    // Every toggle in the order queued, after the plain writes; then none are left.
+    void applyToggles(int32_t* panel);
+    // One unsigned comparison: a negative slot wraps round to a large one.
+    static bool inHostArray(int32_t slot) {
+        return static_cast<uint32_t>(slot) < static_cast<uint32_t>(kHostSlotCount);
+    }
 };
 
 } // namespace lumorax

@@ -56,8 +56,8 @@ class ControlsRig {
     std::vector<std::pair<int32_t, int32_t>> queued() const {
         const OutputQueue& q = driver.master->outputQueue;
         std::vector<std::pair<int32_t, int32_t>> out;
-        for (size_t i = 0; i < q.slots.size(); ++i) {
-            out.emplace_back(q.slots[i], q.values[i]);
+        for (const QueuedWrite& w : q.writes) {
+            out.emplace_back(w.code, w.value);
         }
         return out;
     }
@@ -73,7 +73,7 @@ class ControlsRig {
         return v;
     }
     bool pending(int32_t id) const {
-        for (const Event& e : driver.master->eventQueue.events) {
+        for (const Event& e : driver.master->eventQueue.events()) {
             if (e.id == id) {
                 return true;
             }

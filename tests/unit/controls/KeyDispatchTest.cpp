@@ -22,7 +22,7 @@ auto snapshot(ControlsRig& r) {
     return std::make_tuple(m.screenMode, m.displayStandby, m.alarmAcknowledged, m.speedAlarm,
                            m.switchLampOn, m.chimeCounter, m.doorCut, m.driverDoorControl,
                            m.menuCursor, m.menuOption, m.menuBlinkEventA, m.menuBlinkEventB,
-                           r.master().keyPressStart, r.master().eventQueue.events.size(),
+                           r.master().keyPressStart, r.master().eventQueue.events().size(),
                            r.master().outputQueue.empty());
 }
 

@@ -159,7 +159,7 @@ TEST(SettingMenu, CursorKeysStopAtTheEnds) {
         r.down(c.cursorKey);
         EXPECT_EQ(r.monitor().menuCursor, c.cursor);
         EXPECT_EQ(r.lastQueued(152, kNone), kNone); // cursor keys never change 152
-        for (const Event& e : r.master().eventQueue.events) {
+        for (const Event& e : r.master().eventQueue.events()) {
             if (e.id == r.monitor().menuBlinkEventA || e.id == r.monitor().menuBlinkEventB) {
                 EXPECT_EQ(e.slot, c.blinking);
             }
@@ -246,7 +246,7 @@ TEST(SettingMenu, UnmovedCursorKeepsTheRunningBlink) {
         EXPECT_EQ(r.monitor().menuCursor, -3);
         EXPECT_EQ(r.monitor().menuBlinkEventA, a);
         EXPECT_EQ(r.monitor().menuBlinkEventB, b);
-        EXPECT_EQ(r.master().eventQueue.events.size(), 2u);
+        EXPECT_EQ(r.master().eventQueue.events().size(), 2u);
     }
 }
 
@@ -424,7 +424,7 @@ TEST(SettingMenu, CursorOutsideTheItemsNeverReachesAForeignSlot) {
                 EXPECT_TRUE(menuSlots.count(code) == 1) << "slot " << code << " key " << key;
             }
             // A cursor key may bring -9 back to item 8; any blink runs on an item lamp.
-            for (const Event& e : r.master().eventQueue.events) {
+            for (const Event& e : r.master().eventQueue.events()) {
                 if (e.id == r.monitor().menuBlinkEventA || e.id == r.monitor().menuBlinkEventB) {
                     EXPECT_TRUE(e.slot >= 141 && e.slot <= 148)
                         << "slot " << e.slot << " key " << key;
@@ -500,7 +500,7 @@ TEST(SettingMenu, BlinkTimesSaturateAtTheEndOfTheClock) {
     r.driver.frameAt(std::numeric_limits<int32_t>::max() - 100);
     r.down(13);
     r.down(9);
-    for (const Event& e : r.master().eventQueue.events) {
+    for (const Event& e : r.master().eventQueue.events()) {
         if (e.id == r.monitor().menuBlinkEventA) {
             EXPECT_EQ(e.time, std::numeric_limits<int32_t>::max());
         }
@@ -508,7 +508,7 @@ TEST(SettingMenu, BlinkTimesSaturateAtTheEndOfTheClock) {
     r.down(2);
     r.monitor().menuCursor = -3;
     r.down(13); // reopening schedules at now + 250 and now + 500
-    for (const Event& e : r.master().eventQueue.events) {
+    for (const Event& e : r.master().eventQueue.events()) {
         if (e.id == r.monitor().menuBlinkEventA || e.id == r.monitor().menuBlinkEventB) {
             EXPECT_EQ(e.time, std::numeric_limits<int32_t>::max());
         }

@@ -82,10 +82,10 @@ TEST_P(DoorKeysRefused, DoNothingAtAll) {
     m.doorsClosedBits = c.closedBits;
     m.openSideCode = 3;
     m.closeSideCode = -3;
-    const std::vector<Event> before = rig.master().eventQueue.events;
+    const std::vector<Event> before = rig.master().eventQueue.events();
     rig.master().doorKey(c.key, c.pressed);
     EXPECT_TRUE(rig.master().outputQueue.empty());
-    EXPECT_EQ(rig.master().eventQueue.events.size(), before.size());
+    EXPECT_EQ(rig.master().eventQueue.events().size(), before.size());
     EXPECT_EQ(m.doorsClosedBits, c.closedBits);
     EXPECT_EQ(m.openSideCode, 3);
     EXPECT_EQ(m.closeSideCode, -3);

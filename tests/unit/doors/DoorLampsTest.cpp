@@ -112,7 +112,7 @@ TEST(DoorLampsManyCars, NothingIsEverWrittenPastTheLastPanelSlot) {
         for (int32_t side = 0; side <= 1; ++side) {
             m.scheduleDoorLamps(0, side, rig.now());
         }
-        for (const Event& e : rig.master().eventQueue.events) {
+        for (const Event& e : rig.master().eventQueue.events()) {
             EXPECT_LE(e.slot, 255) << cars << " cars";
         }
         // The lamps inside the panel are still scheduled.

@@ -409,11 +409,11 @@ TEST(DoorRoutineOpening, DefaultModeResetsTheSpeedLimitAndKeepsTheStep) {
 TEST(DoorEvent, UnknownMovementDoesNothing) {
     DoorRig rig;
     ATSmaster& a = rig.master();
-    const size_t pending = a.eventQueue.events.size();
+    const size_t pending = a.eventQueue.events().size();
     a.atsUnit.limitMode = true;
     a.doorEvent(2, 0, true);
     a.doorEvent(-1, 0, true);
-    EXPECT_EQ(a.eventQueue.events.size(), pending);
+    EXPECT_EQ(a.eventQueue.events().size(), pending);
     EXPECT_EQ(rig.monitor().doorsClosedBits, 3);
     EXPECT_TRUE(a.atsUnit.limitMode);
     EXPECT_DOUBLE_EQ(rig.monitor().distanceOrigin, 0.0);
@@ -429,7 +429,7 @@ TEST(DoorEvent, DelayedClosingAtTheTimeLimitSaturates) {
     a.monitor.closeSideCode = 2;
     a.monitor.doorsClosedBits = 0;
     a.doorEvent(1, 3500, true);
-    for (const Event& e : a.eventQueue.events) {
+    for (const Event& e : a.eventQueue.events()) {
         EXPECT_GE(e.time, std::numeric_limits<int32_t>::max() - 1000) << "slot " << e.slot;
     }
     EXPECT_EQ(a.monitor.doorsClosedBits, 3);

@@ -31,7 +31,7 @@ struct DoorRig {
     // Pending Events on one panel slot (slot >= 0) or sound slot (-n).
     std::vector<Event> eventsOn(int32_t slot) const {
         std::vector<Event> found;
-        for (const Event& e : driver.master->eventQueue.events) {
+        for (const Event& e : driver.master->eventQueue.events()) {
             if (e.target == nullptr && e.slot == slot) {
                 found.push_back(e);
             }

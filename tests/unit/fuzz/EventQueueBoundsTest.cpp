@@ -61,9 +61,9 @@ TEST(TimeJumpCatchUp, PerformancesPerFrameAndTheNextDueTime) {
         ArmedQueue a;
         const int32_t id = a.q.add(c.start, c.interval, 10, 1, true);
         EXPECT_EQ(a.run(c.now), c.performed) << c.start << " " << c.interval << " " << c.now;
-        ASSERT_EQ(a.q.events.size(), 1u);
-        EXPECT_EQ(a.q.events[0].time, c.nextDue) << c.start << " " << c.interval << " " << c.now;
-        EXPECT_EQ(a.q.events[0].id, id);
+        ASSERT_EQ(a.q.events().size(), 1u);
+        EXPECT_EQ(a.q.events()[0].time, c.nextDue) << c.start << " " << c.interval << " " << c.now;
+        EXPECT_EQ(a.q.events()[0].id, id);
         EXPECT_EQ(a.panel[10], 1);
     }
 }
@@ -91,9 +91,9 @@ TEST(TimeJumpCatchUp, TheFrameEndsAsAFullCatchUpWouldLeaveIt) {
         EXPECT_EQ(performed, 2 * kCatchUpBound + 2) << c.now;
         EXPECT_EQ(a.panel[20], c.slotValue) << c.now;
         EXPECT_EQ(a.sound[31], 1) << c.now;
-        ASSERT_EQ(a.q.events.size(), 2u);
-        EXPECT_LE(a.q.events[0].time, a.q.events[1].time);
-        EXPECT_GE(a.q.events[0].time, c.now);
+        ASSERT_EQ(a.q.events().size(), 2u);
+        EXPECT_LE(a.q.events()[0].time, a.q.events()[1].time);
+        EXPECT_GE(a.q.events()[0].time, c.now);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(TimeJumpCatchUp, AJumpBackwardsPerformsNothingUntilTheClockReturns) {
     EXPECT_EQ(a.run(-1), 0);
     EXPECT_EQ(a.run(5000), 0);
     EXPECT_EQ(a.run(5001), 1);
-    EXPECT_EQ(a.q.events[0].time, 5500);
+    EXPECT_EQ(a.q.events()[0].time, 5500);
 }
 
 TEST(PendingEventBound, PastTheBoundNewEventsAreDroppedAndTheQueueStillRuns) {
@@ -114,14 +114,14 @@ TEST(PendingEventBound, PastTheBoundNewEventsAreDroppedAndTheQueueStillRuns) {
         a.q.add(1000, kOnce, 40, 1, true);
     }
     const int32_t last = a.q.addToTarget(1000, kOnce, &variable, 0, true);
-    EXPECT_EQ(a.q.events.size(), kPendingBound);
-    EXPECT_EQ(a.q.events.back().id, last);
+    EXPECT_EQ(a.q.events().size(), kPendingBound);
+    EXPECT_EQ(a.q.events().back().id, last);
 
     // Dropped, both forms, with ids still handed out in sequence.
     const int32_t dropped = a.q.add(10, kOnce, 41, 1, true);
     EXPECT_EQ(dropped, last + 1);
     EXPECT_EQ(a.q.addToTarget(10, kOnce, &variable, 9, true), last + 2);
-    EXPECT_EQ(a.q.events.size(), kPendingBound);
+    EXPECT_EQ(a.q.events().size(), kPendingBound);
     EXPECT_FALSE(a.q.remove(dropped));
     EXPECT_EQ(a.q.firstOf(dropped, dropped), kNoEvent);
 
@@ -130,7 +130,7 @@ TEST(PendingEventBound, PastTheBoundNewEventsAreDroppedAndTheQueueStillRuns) {
     const int32_t blink = a.q.add(0, 500, 42, 3, true);
     EXPECT_EQ(a.run(600), 2);
     EXPECT_EQ(a.panel[42], 3);
-    EXPECT_EQ(a.q.events.size(), kPendingBound);
+    EXPECT_EQ(a.q.events().size(), kPendingBound);
     EXPECT_EQ(a.q.firstOf(blink, blink), blink);
 
     // Once Events have run, room is made again.
@@ -138,7 +138,7 @@ TEST(PendingEventBound, PastTheBoundNewEventsAreDroppedAndTheQueueStillRuns) {
     EXPECT_EQ(a.panel[41], 0);
     EXPECT_EQ(variable, 5);
     a.q.add(2000, kOnce, 41, 1, true);
-    EXPECT_EQ(a.q.events.size(), 2u);
+    EXPECT_EQ(a.q.events().size(), 2u);
 }
 
 } // namespace

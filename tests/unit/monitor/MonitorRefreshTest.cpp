@@ -357,7 +357,7 @@ TEST(StationMessages, BothInOneFrameBlankAndRestoreTheNextStop) {
     EXPECT_EQ(r.d.panel[kPanelDepartureStation], kStation);
     EXPECT_EQ(r.d.panel[kPanelNextStop], 0);
     int restores = 0;
-    for (const Event& e : r.d.master->eventQueue.events) {
+    for (const Event& e : r.d.master->eventQueue.events()) {
         if (e.target == nullptr && e.slot == kPanelNextStop) {
             EXPECT_EQ(e.time, 15000);
             EXPECT_EQ(e.value, kStation);
@@ -380,7 +380,7 @@ TEST(StationMessages, DelayedTimesSaturateAtTheEndOfTheTimeRange) {
     r.d.state.speed = 31.0f;
     r.d.frameAt(kMaxTime - 100);
     int pending = 0;
-    for (const Event& e : r.d.master->eventQueue.events) {
+    for (const Event& e : r.d.master->eventQueue.events()) {
         if (e.target == nullptr && e.slot != eventSound(kSoundApproachChime)) {
             EXPECT_EQ(e.time, kMaxTime) << "slot " << e.slot;
             ++pending;

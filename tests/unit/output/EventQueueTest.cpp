@@ -1,42 +1,45 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "output/EventQueue.h"
+#include "output/SimTime.h"
+#include "unit/output/GuardedArrays.h"
 
 namespace lumorax {
 namespace {
 
-// An armed queue without the initial Event, and the two host arrays.
+// An armed queue without the initial Event, and the two host arrays between
+// guard words, checked when the fixture goes.
 struct Armed {
     Armed() {
         q.clear();
         q.run(0, panel, sound);
     }
+    ~Armed() { EXPECT_TRUE(arrays.guardsIntact()) << "a write outside the host arrays"; }
     void run(int32_t now) { q.run(now, panel, sound); }
     EventQueue q;
-    int32_t panel[256] = {};
-    int32_t sound[256] = {};
-};
-
-// A panel slot that records every value written into it, frame by frame.
-struct SlotLog {
-    std::vector<int32_t> values;
+    testing::GuardedArrays arrays;
+    int32_t* const panel = arrays.panel;
+    int32_t* const sound = arrays.sound;
 };
 
 TEST(EventQueue, FirstRunOnlyArmsThenInitialEventWritesPanelZero) {
     EventQueue q;
-    int32_t panel[256] = {};
-    int32_t sound[256] = {};
+    testing::GuardedArrays arrays;
+    int32_t* const panel = arrays.panel;
+    int32_t* const sound = arrays.sound;
     panel[0] = 7;
     q.run(100, panel, sound);
     EXPECT_EQ(panel[0], 7);
-    EXPECT_EQ(q.events.size(), 1u);
+    EXPECT_EQ(q.events().size(), 1u);
     q.run(116, panel, sound);
     EXPECT_EQ(panel[0], 0);
-    EXPECT_TRUE(q.events.empty());
+    EXPECT_TRUE(q.events().empty());
 }
 
 TEST(EventQueue, IdsStartAtTwoAndAreNeverReused) {
@@ -72,9 +75,9 @@ TEST(EventQueue, EqualTimesAddGoesAfterRescheduleGoesBefore) {
     a.q.add(1500, 500, 6, 1, true);
     a.q.add(2000, kOnce, 6, 2, true);
     a.run(1600); // repeat now due at 2000, placed in front of the one-shot
-    ASSERT_EQ(a.q.events.size(), 2u);
-    EXPECT_EQ(a.q.events[0].interval, 500);
-    EXPECT_EQ(a.q.events[1].value, 2);
+    ASSERT_EQ(a.q.events().size(), 2u);
+    EXPECT_EQ(a.q.events()[0].interval, 500);
+    EXPECT_EQ(a.q.events()[1].value, 2);
 }
 
 TEST(EventQueue, RepeatingEventRunsAtItsTimesAndCatchesUp) {
@@ -82,22 +85,22 @@ TEST(EventQueue, RepeatingEventRunsAtItsTimesAndCatchesUp) {
     const int32_t id = a.q.add(0, 500, 128, 9, true);
     a.run(100);
     EXPECT_EQ(a.panel[128], 9);
-    EXPECT_EQ(a.q.events[0].time, 500);
+    EXPECT_EQ(a.q.events()[0].time, 500);
     a.panel[128] = 0;
     a.run(200);
     EXPECT_EQ(a.panel[128], 0);
     a.run(700);
     EXPECT_EQ(a.panel[128], 9);
-    EXPECT_EQ(a.q.events[0].time, 1000);
+    EXPECT_EQ(a.q.events()[0].time, 1000);
     a.run(1001); // ran for 1000, next 1500
 
     ::testing::internal::CaptureStderr();
     a.run(2600); // runs for 1500, 2000 and 2500
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Event::Do called.\nEvent::Do called.\nEvent::Do called.\n");
-    ASSERT_EQ(a.q.events.size(), 1u);
-    EXPECT_EQ(a.q.events[0].time, 3000);
-    EXPECT_EQ(a.q.events[0].id, id);
+    ASSERT_EQ(a.q.events().size(), 1u);
+    EXPECT_EQ(a.q.events()[0].time, 3000);
+    EXPECT_EQ(a.q.events()[0].id, id);
 }
 
 struct CatchUpCase {
@@ -118,7 +121,7 @@ TEST(EventQueue, CatchUpInterleavesWithOtherDueEvents) {
         a.run(1001); // the repeat at 1000, now due at 1500
         a.run(2100);
         EXPECT_EQ(a.panel[5], c.last) << "one-shot at " << c.oneShotTime;
-        EXPECT_EQ(a.q.events.back().time, 2500) << "one-shot at " << c.oneShotTime;
+        EXPECT_EQ(a.q.events().back().time, 2500) << "one-shot at " << c.oneShotTime;
     }
 }
 
@@ -139,12 +142,12 @@ TEST(EventQueue, RemoveClearModifyAndFirstOf) {
 
     // what 2 turns a target Event into a slot Event, what 3 sets the interval.
     EXPECT_EQ(q.modify(t, 2, 142), 0);
-    EXPECT_EQ(q.events[0].target, nullptr);
-    EXPECT_EQ(q.events[0].slot, 142);
+    EXPECT_EQ(q.events()[0].target, nullptr);
+    EXPECT_EQ(q.events()[0].slot, 142);
     EXPECT_EQ(q.modify(t, 3, 500), kOnce);
     EXPECT_EQ(q.modify(t, 7, 1), 7);
     EXPECT_EQ(q.modify(999, 2, 1), -1); // not pending: nothing read past the queue
-    EXPECT_EQ(q.events.size(), 1u);
+    EXPECT_EQ(q.events().size(), 1u);
 }
 
 TEST(EventQueue, ModifyToOnceStopsARepeatAfterOneMoreWrite) {
@@ -154,28 +157,47 @@ TEST(EventQueue, ModifyToOnceStopsARepeatAfterOneMoreWrite) {
     a.q.modify(id, 3, kOnce);
     a.run(101);
     EXPECT_EQ(a.panel[142], 0);
-    EXPECT_TRUE(a.q.events.empty());
+    EXPECT_TRUE(a.q.events().empty());
 }
 
-TEST(EventQueue, SlotsAndTargets) {
+TEST(EventQueue, TargetEventWritesTheVariableAndNoSlot) {
     Armed a;
     int32_t variable = 3;
-    a.q.add(0, kOnce, -31, 1, true);
-    a.q.add(0, kOnce, 0, 4, true);
     a.q.addToTarget(0, kOnce, &variable, 0, true);
-    // Slots naming no host slot write nothing at all.
-    a.q.add(0, kOnce, 256, 9, true);
-    a.q.add(0, kOnce, -256, 9, true);
-    a.q.add(0, kOnce, INT_MIN, 9, true);
+    a.panel[0] = 5;
     a.run(1);
-    EXPECT_EQ(a.sound[31], 1);
-    EXPECT_EQ(a.panel[0], 4);
     EXPECT_EQ(variable, 0);
-    int32_t written = 0;
-    for (int i = 0; i < 256; ++i) {
-        written += (a.panel[i] != 0) + (a.sound[i] != 0);
+    EXPECT_EQ(a.panel[0], 5);
+}
+
+// Slot n >= 0 is panel element n and slot -n sound element n, up to the last
+// element of each array; one past it, and far past it, nothing is written.
+TEST(EventQueue, SlotsAtTheEndsOfTheHostArraysAndOnePast) {
+    struct Case {
+        int32_t slot;
+        int32_t panelElement; // -1: no panel element written
+        int32_t soundElement; // -1: no sound element written
+    };
+    const Case cases[] = {
+        {0, 0, -1},    {1, 1, -1},      {255, 255, -1}, {256, -1, -1},     {-1, -1, 1},
+        {-31, -1, 31}, {-255, -1, 255}, {-256, -1, -1}, {INT_MAX, -1, -1}, {INT_MIN, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Armed a;
+        a.q.add(0, kOnce, c.slot, 9, true);
+        a.run(1);
+        std::array<int32_t, 256> panel{};
+        std::array<int32_t, 256> sound{};
+        if (c.panelElement >= 0) {
+            panel[c.panelElement] = 9;
+        }
+        if (c.soundElement >= 0) {
+            sound[c.soundElement] = 9;
+        }
+        EXPECT_TRUE(std::equal(panel.begin(), panel.end(), a.panel)) << "panel, slot " << c.slot;
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), a.sound)) << "sound, slot " << c.slot;
+        EXPECT_TRUE(a.arrays.guardsIntact()) << "slot " << c.slot;
     }
-    EXPECT_EQ(written, 2);
 }
 
 TEST(EventQueue, BadIntervalsRunOnceInsteadOfHanging) {
@@ -185,7 +207,7 @@ TEST(EventQueue, BadIntervalsRunOnceInsteadOfHanging) {
     a.run(10);
     EXPECT_EQ(a.panel[1], 1);
     EXPECT_EQ(a.panel[2], 1);
-    EXPECT_TRUE(a.q.events.empty());
+    EXPECT_TRUE(a.q.events().empty());
 }
 
 TEST(EventQueue, RepeatNearTheInt32LimitSaturatesAndStops) {
@@ -193,8 +215,8 @@ TEST(EventQueue, RepeatNearTheInt32LimitSaturatesAndStops) {
     a.q.add(INT_MAX - 100, 1000, 1, 1, true);
     a.run(INT_MAX);
     EXPECT_EQ(a.panel[1], 1);
-    ASSERT_EQ(a.q.events.size(), 1u);
-    EXPECT_EQ(a.q.events[0].time, INT_MAX);
+    ASSERT_EQ(a.q.events().size(), 1u);
+    EXPECT_EQ(a.q.events()[0].time, INT_MAX);
     a.panel[1] = 0;
     a.run(INT_MAX);
     EXPECT_EQ(a.panel[1], 0);

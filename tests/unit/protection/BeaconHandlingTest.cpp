@@ -363,7 +363,7 @@ TEST(ProtectionBadInput, ArbitraryBeaconValues) {
                     ASSERT_GE(r.m().speedStep, 0) << "type " << type;
                     ASSERT_LE(r.m().speedStep, 5) << "type " << type;
                     ASSERT_TRUE(std::isfinite(r.unit().reevaluateLocation)) << "type " << type;
-                    ASSERT_LT(r.m().eventQueue.events.size(), 64u) << "type " << type;
+                    ASSERT_LT(r.m().eventQueue.events().size(), 64u) << "type " << type;
                 }
             }
         }

@@ -37,18 +37,11 @@ class ProtectionRig {
         return d.tick(16);
     }
 
-    const Event* find(int32_t id) const {
-        for (const Event& e : d.master->eventQueue.events) {
-            if (e.id == id) {
-                return &e;
-            }
-        }
-        return nullptr;
-    }
+    const Event* find(int32_t id) const { return d.master->eventQueue.pendingEvent(id); }
 
     int eventsOnPanel(int32_t slot) const {
         int n = 0;
-        for (const Event& e : d.master->eventQueue.events) {
+        for (const Event& e : d.master->eventQueue.events()) {
             if (e.target == nullptr && e.slot == slot) {
                 ++n;
             }
@@ -77,13 +70,13 @@ class ProtectionRig {
             s << ' ' << n;
         }
         s << "\nevents " << a.eventQueue.lastId;
-        for (const Event& e : a.eventQueue.events) {
+        for (const Event& e : a.eventQueue.events()) {
             s << " [" << e.id << ' ' << e.time << ' ' << e.slot << ' ' << e.value << ' '
               << e.interval << ']';
         }
         s << "\nqueued";
-        for (size_t i = 0; i < a.outputQueue.slots.size(); ++i) {
-            s << ' ' << a.outputQueue.slots[i] << '=' << a.outputQueue.values[i];
+        for (const QueuedWrite& w : a.outputQueue.writes) {
+            s << ' ' << w.code << '=' << w.value;
         }
         return s.str();
     }
