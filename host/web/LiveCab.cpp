@@ -403,6 +403,12 @@ std::string LiveCab::replayScenario() const {
         if (word == "at" || word == "then" || word == "after" || word == "clock") {
             continue;
         }
+        // The route's expected frames belong to its own driver script, not to
+        // this session's driver; the host would check them against the replay.
+        const size_t text = line.find_first_not_of(" \t");
+        if (text != std::string::npos && line.compare(text, 8, "# expect") == 0) {
+            continue;
+        }
         if (word == "drive") {
             out += "drive limit=" + std::to_string(kNoLimitMs) + "\n";
             continue;
