@@ -29,17 +29,38 @@ int32_t transitionPicture(int32_t draw) {
 } // namespace
 
 void MonitorUnit::updateCarStatus() {
-    UniformDraw rand100(0, 99);
     const int32_t now = vehicleState->time;
     const float c = vehicleState->current;
     const bool flowing = c != 0.0f; // a NaN current counts as flowing
-    const int32_t e = elapsedMs(now, carStatusStamp);
     // Never beyond panel slot 255; nothing at all for a count of 0 or less.
     const int32_t animated = std::min(cars, kMaxAnimatedCars);
-    int32_t waiting = 0;
+    int32_t* const status = panel + kPanelCarStatusFirst;
+    // A car at rest with the current (idle while none flows, active while it
+    // flows) or fixed draws nothing and stays; most frames every car is such
+    // a car, so they are passed over with one comparison each.
+    int32_t changing = 0;
+    if (flowing) {
+        // Idle and the two transitions change; fixed and active stay.
+        while (changing<animated&& static_cast<uint32_t>(status[changing]) -
+                        kStatusIdle> static_cast<uint32_t>(kStatusTransitionB - kStatusIdle)) {
+            ++changing;
+        }
+    } else {
+        // The transitions and active change; fixed and idle stay.
+        while (changing < animated && status[changing] <= kStatusIdle) {
+            ++changing;
+        }
+    }
+    if (changing == animated) {
+        carStatusStamp = now; // no car is waiting in a transition
+        return;
+    }
 
-    for (int32_t i = 0; i < animated; ++i) {
-        int32_t& s = panel[kPanelCarStatusFirst + i];
+    UniformDraw rand100(0, 99);
+    const int32_t e = elapsedMs(now, carStatusStamp);
+    int32_t waiting = 0;
+    for (int32_t i = changing; i < animated; ++i) {
+        int32_t& s = status[i];
         if (s <= kStatusFixed) {
             continue;
         }

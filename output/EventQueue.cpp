@@ -88,15 +88,14 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
                 ring = &added;
                 break;
             }
-            e.Do(now, e.slot >= 0 ? panel : sound);
+            e.Do(now, panel, sound);
             added.popFront();
         }
         if (ring == &repeated && !repeatDue) {
             return;
         }
-        Event copy = ring->front();
-        ring->popFront();
-        if (copy.interval > 0) {
+        Event& e = ring->front();
+        if (e.interval > 0) {
             // A repeating Event that the clock left more than kMaxCatchUp
             // intervals behind (a jump of the host's time, up to the int32
             // limit, would otherwise cost millions of performances in one
@@ -104,21 +103,28 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
             // grid of intervals. Every performance writes the same value, so
             // the skipped ones would only be overwritten by the kept later
             // ones within the same run: the arrays end the frame the same.
-            const int64_t due = (static_cast<int64_t>(now) - 1 - copy.time) / copy.interval + 1;
-            if (due > kMaxCatchUp) {
+            const int64_t late = static_cast<int64_t>(now) - 1 - e.time; // 0 or more
+            if (late >= kMaxCatchUp * e.interval) {
+                const int64_t due = late / e.interval + 1;
+                Event copy = e;
+                ring->popFront();
                 copy.time = static_cast<int32_t>(copy.time + (due - kMaxCatchUp) * copy.interval);
                 repeated.insertBeforeEqual(copy);
                 continue;
             }
         }
         // Only a positive interval repeats; the Do below returns it. An
-        // interval of 0 or below -1 would place the copy in front of itself
+        // interval of 0 or below -1 would place the Event in front of itself
         // and never end, so such an Event runs once.
-        if (copy.Do(now, copy.slot >= 0 ? panel : sound) <= 0) {
+        const int32_t interval = e.Do(now, panel, sound);
+        if (interval <= 0) {
+            ring->popFront();
             continue;
         }
         // Saturated at the int32 limit: such an Event is never due again.
-        copy.time = addSaturatedMs(copy.time, copy.interval);
+        Event copy = e;
+        ring->popFront();
+        copy.time = addSaturatedMs(copy.time, interval);
         repeated.insertBeforeEqual(copy);
     }
 }
