@@ -34,8 +34,8 @@ bool atRest(int32_t s, bool flowing) {
 }
 
 // The draws and new statuses of cars first..count-1, the first of which is
-// not at rest. Out of line: most frames every car is at rest and never get
-// here, and the pass over them then saves no registers for this work.
+// not at rest. Out of line: in most frames every car is at rest, so this is
+// not called, and the pass over the cars then saves no registers for it.
 [[gnu::noinline]] void animateCars(MonitorUnit& m, int32_t* status, int32_t first, int32_t count) {
     UniformDraw rand100(0, 99);
     const int32_t now = m.vehicleState->time;
