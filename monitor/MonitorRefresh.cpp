@@ -18,7 +18,6 @@ namespace lumorax {
 namespace {
 using namespace refresh;
 
-constexpr int32_t kMsPerHour = 3600000;
 constexpr int32_t kMsPerMinute = 60000;
 constexpr int32_t kMinutesPerHour = 60;
 constexpr int32_t kMPer10Km = 10000;
@@ -99,19 +98,30 @@ void MonitorUnit::updateDisplays() {
     updateCarStatus();
 }
 
-// Hours and minutes of the simulation time; no wrap at 24 hours.
+// Hours and minutes of the simulation time; no wrap at 24 hours. Both follow
+// from the count of whole minutes (truncated twice or once, the same), so
+// the digits are worked out only when that count changes.
 void MonitorUnit::updateClock() {
-    const int32_t t = vehicleState->time;
-    const int32_t hours = t / kMsPerHour;
-    const int32_t minutes = (t / kMsPerMinute) % kMinutesPerHour;
-    output->setPanel(kPanelHoursTens, hours / 10);
-    output->setPanel(kPanelHoursUnits, hours % 10);
-    output->setPanel(kPanelMinutesTens, minutes / 10);
-    output->setPanel(kPanelMinutesUnits, minutes % 10);
+    const int32_t minuteCount = vehicleState->time / kMsPerMinute;
+    int32_t* const digit = clockDigits.digits;
+    if (minuteCount != clockDigits.from) {
+        const int32_t hours = minuteCount / kMinutesPerHour;
+        const int32_t minutes = minuteCount % kMinutesPerHour;
+        digit[0] = hours / 10;
+        digit[1] = hours % 10;
+        digit[2] = minutes / 10;
+        digit[3] = minutes % 10;
+        clockDigits.from = minuteCount;
+    }
+    output->setPanel(kPanelHoursTens, digit[0]);
+    output->setPanel(kPanelHoursUnits, digit[1]);
+    output->setPanel(kPanelMinutesTens, digit[2]);
+    output->setPanel(kPanelMinutesUnits, digit[3]);
 }
 
 // Distance run since the last door opening or closing, in tenths of a km,
-// the tens-of-km digit blank below 10 km.
+// the tens-of-km digit blank below 10 km. Every digit follows from the count
+// of whole 100 m, so they are worked out only when that count changes.
 void MonitorUnit::updateDistance() {
     if (distanceOrigin == 0.0) {
         return; // never set: the digits keep what they show
@@ -126,11 +136,20 @@ void MonitorUnit::updateDistance() {
         output->setPanel(kPanelDistanceHundredsM, kBlankDigit);
         return;
     }
-    const int32_t n = static_cast<int32_t>(d);
-    const int32_t tens = n / kMPer10Km;
-    output->setPanel(kPanelDistanceTensKm, tens == 0 ? kBlankDigit : tens % 10);
-    output->setPanel(kPanelDistanceKm, (n / kMPerKm) % 10);
-    output->setPanel(kPanelDistanceHundredsM, (n / kMPer100M) % 10);
+    const int32_t hundredsCount = static_cast<int32_t>(d) / kMPer100M;
+    int32_t* const digit = distanceDigits.digits;
+    if (hundredsCount != distanceDigits.from) {
+        constexpr int32_t kHundredsPer10Km = kMPer10Km / kMPer100M;
+        constexpr int32_t kHundredsPerKm = kMPerKm / kMPer100M;
+        const int32_t tens = hundredsCount / kHundredsPer10Km;
+        digit[0] = tens == 0 ? kBlankDigit : tens % 10;
+        digit[1] = (hundredsCount / kHundredsPerKm) % 10;
+        digit[2] = hundredsCount % 10;
+        distanceDigits.from = hundredsCount;
+    }
+    output->setPanel(kPanelDistanceTensKm, digit[0]);
+    output->setPanel(kPanelDistanceKm, digit[1]);
+    output->setPanel(kPanelDistanceHundredsM, digit[2]);
 }
 
 void MonitorUnit::updateEmergencyLamp() {

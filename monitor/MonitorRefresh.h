@@ -2,6 +2,7 @@
 // by the display they drive.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 namespace lumorax::refresh {
@@ -45,5 +46,17 @@ constexpr int32_t kSoundApproachChime = 231;
 constexpr int32_t kMessageMs = 5000;     // a message shows this long
 constexpr int32_t kSecondChimeMs = 1000; // the chime sounds again after this
 constexpr double kDepartureSpeedKmh = 30.0;
+
+// The digits of a display as last computed, with the value they were
+// computed from (whole minutes of the clock, whole 100 m of the distance
+// counter). The refresh queues the digits every frame; it works them out
+// again only when that value changes, which is once a minute or once in
+// 100 m, not once a frame.
+struct DigitMemo {
+    static constexpr int32_t kNone = INT32_MIN; // no value computed yet: no minute or
+                                                // 100 m count is ever this
+    int32_t from = kNone;
+    int32_t digits[4] = {};
+};
 
 } // namespace lumorax::refresh

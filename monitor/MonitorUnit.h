@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "monitor/MonitorRefresh.h"
 #include "plugin/HostRecords.h"
 
 namespace lumorax {
@@ -137,6 +138,8 @@ class MonitorUnit {
     int32_t chimeCounter;
     int32_t doorSoundEvent;
     bool sidesSwapped;
+    refresh::DigitMemo clockDigits;    // hours tens, units, minutes tens, units
+    refresh::DigitMemo distanceDigits; // tens of km, km, hundreds of m
 };
 
 } // namespace lumorax

@@ -22,24 +22,22 @@ class Event {
         : time(time), slot(0), target(target), value(value), id(id), interval(interval),
           clearable(clearable) {}
 
-    // Performs the write into `array` (the panel for slot >= 0, else the sound
-    // array) or into `target`; called by EventQueue::run inside Elapse. Writes
-    // "Event::Do called." to stderr for every Event performed. Returns interval.
+    // Performs the write into `panel` (slot >= 0), `sound` (slot < 0) or
+    // `target`; called by EventQueue::run inside Elapse. Writes "Event::Do
+    // called." to stderr for every Event performed. Returns interval.
     // Inline: it runs for every performed Event.
-    int32_t Do(int32_t /*now*/, int32_t* array) {
+    int32_t Do(int32_t /*now*/, int32_t* panel, int32_t* sound) {
         std::fputs("Event::Do called.\n", stderr);
         std::fflush(stderr);
         if (target != nullptr) {
             *target = value;
-        } else {
-            // Slot n or -n is element n; a slot outside -255..255 names no
-            // host slot and writes nothing (unsigned, so -INT32_MIN is no
-            // overflow).
-            const uint32_t element =
-                slot >= 0 ? static_cast<uint32_t>(slot) : 0u - static_cast<uint32_t>(slot);
-            if (element < static_cast<uint32_t>(kHostSlotCount)) {
-                array[element] = value;
+        } else if (slot >= 0) {
+            // A slot beyond 255 names no host slot and writes nothing.
+            if (slot < kHostSlotCount) {
+                panel[slot] = value;
             }
+        } else if (slot > -kHostSlotCount) {
+            sound[-slot] = value; // slot -n is sound slot n
         }
         return interval;
     }

@@ -26,6 +26,11 @@ constexpr size_t kMaxPending = EventRing::kCapacity;
 int32_t nextId(int32_t id) {
     return id < std::numeric_limits<int32_t>::max() ? id + 1 : 2;
 }
+// Time of the first Event of a ring; an empty ring gives the int32 limit,
+// which no frame's time is ever later than.
+int32_t firstTime(const EventRing& ring) {
+    return ring.empty() ? std::numeric_limits<int32_t>::max() : ring.front().time;
+}
 } // namespace
 
 EventQueue::EventQueue() : lastId(1), armed(false) {
@@ -74,6 +79,10 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
         armed = true;
         return;
     }
+    // The time of the first added Event, kept across the loop: performing a
+    // repeat leaves the added Events as they are. An empty ring counts as an
+    // Event at the int32 limit, which is never due.
+    int32_t addedFirst = firstTime(added);
     for (;;) {
         // The added Events due before the first repeating one (which wins a
         // tie) come first. A one-shot among them only writes and goes; an
@@ -82,20 +91,24 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
         const bool repeatDue = !repeated.empty() && repeated.front().time < now;
         const int32_t addedBefore = repeatDue ? repeated.front().time : now;
         EventRing* ring = &repeated;
-        while (!added.empty() && added.front().time < addedBefore) {
+        while (addedFirst < addedBefore) {
             Event& e = added.front();
             if (e.interval > 0) {
                 ring = &added;
                 break;
             }
-            e.Do(now, e.slot >= 0 ? panel : sound);
+            e.Do(now, panel, sound);
             added.popFront();
+            addedFirst = firstTime(added);
         }
         if (ring == &repeated && !repeatDue) {
             return;
         }
         Event copy = ring->front();
         ring->popFront();
+        if (ring == &added) {
+            addedFirst = firstTime(added);
+        }
         if (copy.interval > 0) {
             // A repeating Event that the clock left more than kMaxCatchUp
             // intervals behind (a jump of the host's time, up to the int32
@@ -104,8 +117,9 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
             // grid of intervals. Every performance writes the same value, so
             // the skipped ones would only be overwritten by the kept later
             // ones within the same run: the arrays end the frame the same.
-            const int64_t due = (static_cast<int64_t>(now) - 1 - copy.time) / copy.interval + 1;
-            if (due > kMaxCatchUp) {
+            const int64_t late = static_cast<int64_t>(now) - 1 - copy.time; // 0 or more
+            if (late >= kMaxCatchUp * copy.interval) {
+                const int64_t due = late / copy.interval + 1;
                 copy.time = static_cast<int32_t>(copy.time + (due - kMaxCatchUp) * copy.interval);
                 repeated.insertBeforeEqual(copy);
                 continue;
@@ -114,7 +128,7 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
         // Only a positive interval repeats; the Do below returns it. An
         // interval of 0 or below -1 would place the copy in front of itself
         // and never end, so such an Event runs once.
-        if (copy.Do(now, copy.slot >= 0 ? panel : sound) <= 0) {
+        if (copy.Do(now, panel, sound) <= 0) {
             continue;
         }
         // Saturated at the int32 limit: such an Event is never due again.

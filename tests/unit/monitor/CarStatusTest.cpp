@@ -61,24 +61,37 @@ class CarStatusExact : public ::testing::TestWithParam<ExactCase> {};
 
 // Behaviour that does not depend on the draw: repeated over many successive
 // draws of the construction seed, the outcome, the stamp and the number of
-// draws always match.
+// draws always match, whether the car comes first or behind two cars at rest
+// with the current (a fixed one, and one active while current flows or idle
+// while none does), which keep their status and draw nothing.
 TEST_P(CarStatusExact, HoldsWhateverTheDraw) {
     const ExactCase c = GetParam();
-    DirectRig r(2);
-    for (int iteration = 0; iteration < 200; ++iteration) {
-        r.panel[kStatus0] = c.status;
-        r.panel[kStatus0 + 1] = formation::kStatusFixed;
-        r.monitor().carStatusStamp = c.stamp;
-        const std::mt19937 expectedEngine = advanced(r.monitor().rng, c.draws);
-        r.run(c.now, c.current);
-        bool allowed = false;
-        for (int32_t s : c.outcomes) {
-            allowed = allowed || r.panel[kStatus0] == s;
+    const int32_t atRest = c.current != 0.0f ? formation::kStatusActive : formation::kStatusIdle;
+    for (const int32_t behind : {0, 2}) {
+        SCOPED_TRACE(behind == 0 ? "first car" : "behind two cars at rest");
+        DirectRig r(behind + 2);
+        const int32_t car = kStatus0 + behind;
+        for (int iteration = 0; iteration < 200; ++iteration) {
+            r.panel[kStatus0] = formation::kStatusFixed;
+            r.panel[kStatus0 + 1] = atRest;
+            r.panel[car] = c.status;
+            r.panel[car + 1] = formation::kStatusFixed;
+            r.monitor().carStatusStamp = c.stamp;
+            const std::mt19937 expectedEngine = advanced(r.monitor().rng, c.draws);
+            r.run(c.now, c.current);
+            bool allowed = false;
+            for (int32_t s : c.outcomes) {
+                allowed = allowed || r.panel[car] == s;
+            }
+            ASSERT_TRUE(allowed) << "status " << r.panel[car] << " at iteration " << iteration;
+            if (behind > 0) {
+                ASSERT_EQ(r.panel[kStatus0], formation::kStatusFixed);
+                ASSERT_EQ(r.panel[kStatus0 + 1], atRest);
+            }
+            ASSERT_EQ(r.panel[car + 1], formation::kStatusFixed);
+            ASSERT_EQ(r.monitor().carStatusStamp, c.stampMoves ? c.now : c.stamp);
+            ASSERT_TRUE(r.monitor().rng == expectedEngine) << "draws at iteration " << iteration;
         }
-        ASSERT_TRUE(allowed) << "status " << r.panel[kStatus0] << " at iteration " << iteration;
-        ASSERT_EQ(r.panel[kStatus0 + 1], formation::kStatusFixed);
-        ASSERT_EQ(r.monitor().carStatusStamp, c.stampMoves ? c.now : c.stamp);
-        ASSERT_TRUE(r.monitor().rng == expectedEngine) << "draws at iteration " << iteration;
     }
 }
 

@@ -63,6 +63,28 @@ INSTANTIATE_TEST_SUITE_P(
                       // 596 h 31 min
                       ClockCase{kMaxTime, {59, 6, 3, 1}}));
 
+// One train through a row of frames: the digits follow every change of the
+// time, forwards and back across a minute and an hour.
+TEST(MonitorClock, FollowsTheTimeFromFrameToFrame) {
+    struct Step {
+        int32_t timeMs;
+        int32_t digits[4]; // panel 154..157
+    };
+    const Step steps[] = {{kM - 1, {0, 0, 0, 0}},           {kM, {0, 0, 0, 1}},
+                          {kM - 1, {0, 0, 0, 0}},           {kH + 59 * kM, {0, 1, 5, 9}},
+                          {2 * kH, {0, 2, 0, 0}},           {kH + 59 * kM + 1, {0, 1, 5, 9}},
+                          {12 * kH + 34 * kM, {1, 2, 3, 4}}};
+    Rig r;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.timeMs);
+        r.d.frameAt(s.timeMs);
+        EXPECT_EQ(r.d.panel[kPanelHoursTens], s.digits[0]);
+        EXPECT_EQ(r.d.panel[kPanelHoursUnits], s.digits[1]);
+        EXPECT_EQ(r.d.panel[kPanelMinutesTens], s.digits[2]);
+        EXPECT_EQ(r.d.panel[kPanelMinutesUnits], s.digits[3]);
+    }
+}
+
 struct DistanceCase {
     const char* name;
     double origin;     // m
@@ -108,6 +130,29 @@ INSTANTIATE_TEST_SUITE_P(
                       DistanceCase{"BeyondInt32", 1.0, 2147483649.0, {B, B, B}},
                       DistanceCase{"Huge", 1.0, 1e300, {B, B, B}}),
     [](const ::testing::TestParamInfo<DistanceCase>& i) { return std::string(i.param.name); });
+
+// One train through a row of frames: the digits follow every change of the
+// distance run, back across 100 m and 10 km too, and show the right count
+// again after a frame blanked them.
+TEST(MonitorDistance, FollowsTheDistanceFromFrameToFrame) {
+    struct Step {
+        double location;   // m, the origin at 1000 m
+        int32_t digits[3]; // panel 158..160
+    };
+    const Step steps[] = {{1050.0, {B, 0, 0}},  {1099.9, {B, 0, 0}},  {1100.0, {B, 0, 1}},
+                          {11050.0, {1, 0, 0}}, {10999.0, {B, 9, 9}}, {1100.0, {B, 0, 1}},
+                          {999.0, {B, B, B}},   {1100.0, {B, 0, 1}},  {12345.0, {1, 1, 3}}};
+    Rig r;
+    r.monitor().distanceOrigin = 1000.0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.location);
+        r.d.state.location = s.location;
+        r.d.tick();
+        EXPECT_EQ(r.d.panel[kPanelDistanceTensKm], s.digits[0]);
+        EXPECT_EQ(r.d.panel[kPanelDistanceKm], s.digits[1]);
+        EXPECT_EQ(r.d.panel[kPanelDistanceHundredsM], s.digits[2]);
+    }
+}
 
 struct CurrentCase {
     float previous;   // A, the frame before
