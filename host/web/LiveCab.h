@@ -4,10 +4,10 @@
 // The scenario host's Runner plays it: the script's host calls up to its
 // drive line, then the drive mode one frame per frame() call on its clock
 // (the model's frames per second), the driver's inputs queued since the
-// previous frame taking the place of the driver's script. The session is recorded into the same
-// trace the scenario host writes, and can be written out as a scenario whose
-// driver script replays the inputs at their frame times, so a native host
-// replays the session to the same trace.
+// previous frame taking the place of the driver's script. The session is
+// recorded into the same trace the scenario host writes, and can be written
+// out as a scenario whose driver script replays the inputs at their frame
+// times, so a native host replays the session to the same trace.
 #pragma once
 
 #include <cstdint>
