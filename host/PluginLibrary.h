@@ -49,7 +49,26 @@ class PluginLibrary {
     decltype(&::SetBeaconData) setBeaconData = nullptr;
 
   private:
-    void clearPointers();
+    // Shared by the platform loader (PluginLibrary.cpp) and the WebAssembly
+    // build's linked-in plug-in (web/LinkedPlugin.cpp).
+    void clearPointers() {
+        load = nullptr;
+        dispose = nullptr;
+        getPluginVersion = nullptr;
+        setVehicleSpec = nullptr;
+        initialize = nullptr;
+        elapse = nullptr;
+        setPower = nullptr;
+        setBrake = nullptr;
+        setReverser = nullptr;
+        keyDown = nullptr;
+        keyUp = nullptr;
+        hornBlow = nullptr;
+        doorOpen = nullptr;
+        doorClose = nullptr;
+        setSignal = nullptr;
+        setBeaconData = nullptr;
+    }
 
     void* handle_ = nullptr; // dlopen handle or HMODULE
 };

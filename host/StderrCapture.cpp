@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "host/StderrCaptureFile.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -15,15 +17,6 @@ namespace lumorax {
 namespace {
 
 #ifdef _WIN32
-// A fresh file in the user's temp folder, deleted when closed.
-std::FILE* openTempFile() {
-    wchar_t folder[MAX_PATH + 1];
-    wchar_t name[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"lmx", 0, name) == 0) {
-        return nullptr;
-    }
-    return _wfopen(name, L"w+bD");
-}
 int dupFd(int fd) {
     return _dup(fd);
 }
@@ -40,9 +33,6 @@ std::FILE* openFd(int fd) {
     return _fdopen(fd, "w");
 }
 #else
-std::FILE* openTempFile() {
-    return std::tmpfile();
-}
 int dupFd(int fd) {
     return dup(fd);
 }
@@ -66,9 +56,8 @@ constexpr int kStderrFd = 2;
 
 bool StderrCapture::start(std::string* error) {
     stop();
-    file_ = openTempFile();
+    file_ = stderrfile::open(error);
     if (file_ == nullptr) {
-        *error = "cannot create a temporary file for standard error";
         return false;
     }
     std::fflush(stderr);
@@ -79,7 +68,7 @@ bool StderrCapture::start(std::string* error) {
             closeFd(savedFd_);
             savedFd_ = -1;
         }
-        std::fclose(file_);
+        stderrfile::close(file_);
         file_ = nullptr;
         return false;
     }
@@ -101,8 +90,8 @@ std::string StderrCapture::readNew() {
         return text;
     }
     std::fflush(stderr);
-    // Descriptor 2 shares the file position with file_: reading to the end
-    // leaves it there, so the next line written is appended after it.
+    // Where descriptor 2 shares the file position with file_, reading to the
+    // end leaves it there, so the next line written is appended after it.
     std::fseek(file_, readPos_, SEEK_SET);
     char buffer[4096];
     size_t n = 0;
@@ -131,7 +120,7 @@ std::string StderrCapture::stop() {
         closeFd(savedFd_);
         savedFd_ = -1;
     }
-    std::fclose(file_);
+    stderrfile::close(file_);
     file_ = nullptr;
     return text;
 }

@@ -90,16 +90,30 @@ void Runner::collectCall(const std::string& text, const std::string& logText) {
     if (!logText.empty()) {
         recorder_.note(logText);
     }
-    recorder_.call(text, capture_.take());
+    const std::vector<std::string> shown = capture_.take();
+    for (const std::string& m : shown) {
+        callMessages_ += m + "\n";
+    }
+    recorder_.call(text, shown);
 }
 
 bool Runner::run(std::string* error) {
-    for (const Command& c : scenario_.script) {
-        if (!runCommand(c, error)) {
+    return runCommands(0, scenario_.script.size(), error);
+}
+
+bool Runner::runCommands(size_t begin, size_t end, std::string* error) {
+    for (size_t i = begin; i < end && i < scenario_.script.size(); ++i) {
+        if (!runCommand(scenario_.script[i], error)) {
             return false;
         }
     }
     return true;
+}
+
+std::string Runner::takeCallMessages() {
+    std::string text;
+    text.swap(callMessages_);
+    return text;
 }
 
 bool Runner::runCommand(const Command& c, std::string* error) {
@@ -361,16 +375,18 @@ void Runner::noteIgnored(const Command& c) {
 }
 
 void Runner::elapse() {
-    const Handles h = plugin_.elapse(state_, panel_, sound_);
-    recorder_.frame(state_, h, panel_, sound_, capture_.take(), driver_);
-    expect_.frame(state_.time, h, panel_, sound_);
-    // The host has processed the frame's sound commands: a play-once goes
-    // on as "continue", so the next play-once of the slot is a new command.
+    // The host has processed the previous frame's sound commands: a play-once
+    // goes on as "continue", so the next play-once of the slot is a new
+    // command. Done at the hand-over, so that between frames the array holds
+    // what the plug-in returned (the live cab's page draws it).
     for (int32_t& s : sound_) {
         if (s == slot::kSoundOnce) {
             s = slot::kSoundContinue;
         }
     }
+    const Handles h = plugin_.elapse(state_, panel_, sound_);
+    recorder_.frame(state_, h, panel_, sound_, capture_.take(), driver_);
+    expect_.frame(state_.time, h, panel_, sound_);
     handles_ = h;
     lastFrameStood_ = state_.speed == 0.0f;
     ++framesRun_;
@@ -456,59 +472,68 @@ void Runner::armNextAction() {
     movedSinceArm_ = speedUmps_ != 0;
 }
 
-bool Runner::drive(const Command& d, std::string* error) {
-    TrainModel model(scenario_.model, spec_.brakeNotches);
-    model.locationUm = locationUm_;
-    model.speedUmps = speedUmps_;
+void Runner::startDrive(const Command& d) {
+    model_ = std::make_unique<TrainModel>(scenario_.model, spec_.brakeNotches);
+    model_->locationUm = locationUm_;
+    model_->speedUmps = speedUmps_;
     const bool continuing = framesRun_ > 0;
-    int64_t base = continuing ? state_.time : 0;
-    const int32_t fps = scenario_.model.fps;
+    driveBase_ = continuing ? state_.time : 0;
+    driveFrame_ = continuing ? 1 : 0;
+    driveLine_ = d.line;
+    lastDriveTime_ = state_.time;
+    drivenMs_ = 0;
     driving_ = true;
     nextAction_ = 0;
-    lastActionTime_ = static_cast<int32_t>(base);
+    lastActionTime_ = static_cast<int32_t>(driveBase_);
     armedLine_ = d.line;
     armNextAction();
-    recorder_.note("host: drive at " + std::to_string(fps) + " frames per second");
+    recorder_.note("host: drive at " + std::to_string(scenario_.model.fps) + " frames per second");
     syncSignal(locationUm_);
+}
 
-    const std::vector<DriverAction>& script = scenario_.driver;
-    int32_t lastTime = state_.time;
-    int64_t drivenMs = 0; // simulation time the drive has run, jumps left out
-    for (int64_t n = continuing ? 1 : 0;; ++n) {
-        int64_t t = base + n * kMsPerSecond / fps;
-        if (t > INT32_MAX) {
-            *error = scenario_.path + ":" + std::to_string(d.line) +
-                     ": drive: the frame time passes 2147483647 ms";
-            return false;
-        }
-        if (framesRun_ > 0) {
-            model.step(static_cast<int32_t>(t - lastTime), handles_, driver_.doorsOpen);
-            drivenMs += t - lastTime;
-        }
-        const int64_t from = locationUm_;
-        locationUm_ = model.locationUm;
-        speedUmps_ = model.speedUmps;
-        movedSinceArm_ = movedSinceArm_ || speedUmps_ != 0;
-        state_.time = static_cast<int32_t>(t);
-        state_.location = model.locationM();
-        state_.speed = model.speedKmh();
-        state_.current = static_cast<float>(model.currentA);
-        recorder_.at(state_);
+bool Runner::driveFrame(const std::vector<Command>* inputs, std::string* error) {
+    const int32_t fps = scenario_.model.fps;
+    TrainModel& model = *model_;
+    int64_t t = driveBase_ + driveFrame_ * kMsPerSecond / fps;
+    if (t > INT32_MAX) {
+        *error = scenario_.path + ":" + std::to_string(driveLine_) +
+                 ": drive: the frame time passes 2147483647 ms";
+        return false;
+    }
+    if (framesRun_ > 0) {
+        model.step(static_cast<int32_t>(t - lastDriveTime_), handles_, driver_.doorsOpen);
+        drivenMs_ += t - lastDriveTime_;
+    }
+    const int64_t from = locationUm_;
+    locationUm_ = model.locationUm;
+    speedUmps_ = model.speedUmps;
+    movedSinceArm_ = movedSinceArm_ || speedUmps_ != 0;
+    state_.time = static_cast<int32_t>(t);
+    state_.location = model.locationM();
+    state_.speed = model.speedKmh();
+    state_.current = static_cast<float>(model.currentA);
+    recorder_.at(state_);
 
-        // Between the frames: releases of pressed keys, the track passed,
-        // the stations, then the driver.
-        std::vector<int32_t> keyUps;
-        keyUps.swap(pendingKeyUps_);
-        for (int32_t key : keyUps) {
-            Command up;
-            up.kind = CommandKind::KeyUp;
-            up.value = key;
-            hostCall(up, true);
+    // Between the frames: releases of pressed keys, the track passed,
+    // the stations, then the driver.
+    std::vector<int32_t> keyUps;
+    keyUps.swap(pendingKeyUps_);
+    for (int32_t key : keyUps) {
+        Command up;
+        up.kind = CommandKind::KeyUp;
+        up.value = key;
+        hostCall(up, true);
+    }
+    if (locationUm_ > from) {
+        crossTrack(from, locationUm_);
+    }
+    serveStations();
+    if (inputs != nullptr) {
+        for (const Command& c : *inputs) {
+            hostCall(c, true);
         }
-        if (locationUm_ > from) {
-            crossTrack(from, locationUm_);
-        }
-        serveStations();
+    } else {
+        const std::vector<DriverAction>& script = scenario_.driver;
         while (nextAction_ < script.size() && triggerDue(script[nextAction_].trigger)) {
             hostCall(script[nextAction_].command, true);
             lastActionTime_ = state_.time;
@@ -516,55 +541,71 @@ bool Runner::drive(const Command& d, std::string* error) {
             ++nextAction_;
             armNextAction();
         }
-        if (jumpPending_) {
-            // The simulator moves the train after the Initialize: it stands
-            // at the new place, and the frames go on from the new time.
-            jumpPending_ = false;
-            model.locationUm = jump_.position;
-            model.speedUmps = 0;
-            model.currentA = 0;
-            locationUm_ = jump_.position;
-            speedUmps_ = 0;
-            stopGoalActive_ = false;
-            if (jump_.hasJumpTime) {
-                base = jump_.jumpTime;
-                n = 0;
-                t = base;
-            }
-            state_.time = static_cast<int32_t>(t);
-            state_.location = model.locationM();
-            state_.speed = 0.0f;
-            state_.current = 0.0f;
-            lastActionTime_ = state_.time;
-            recorder_.at(state_);
-            signalSent_ = false; // the section ahead is announced again
+    }
+    if (jumpPending_) {
+        // The simulator moves the train after the Initialize: it stands
+        // at the new place, and the frames go on from the new time.
+        jumpPending_ = false;
+        model.locationUm = jump_.position;
+        model.speedUmps = 0;
+        model.currentA = 0;
+        locationUm_ = jump_.position;
+        speedUmps_ = 0;
+        stopGoalActive_ = false;
+        if (jump_.hasJumpTime) {
+            driveBase_ = jump_.jumpTime;
+            driveFrame_ = 0;
+            t = driveBase_;
         }
-        const int64_t nextDt = base + (n + 1) * kMsPerSecond / fps - t;
-        if (stopGoalActive_) {
-            const int64_t remaining = stopGoalUm_ - locationUm_;
-            if (stopBraking_ || remaining <= 0) {
-                stopGoalActive_ = !(speedUmps_ == 0 || remaining <= 0);
-            } else if (model.stoppingDistance(stopNotch_) + speedUmps_ * nextDt / kMsPerSecond >=
-                       remaining) {
-                Command brake;
-                brake.kind = CommandKind::SetBrake;
-                brake.value = stopNotch_;
-                hostCall(brake, true);
-                Command power;
-                power.kind = CommandKind::SetPower;
-                power.value = 0;
-                hostCall(power, true);
-                stopBraking_ = true;
-            }
+        state_.time = static_cast<int32_t>(t);
+        state_.location = model.locationM();
+        state_.speed = 0.0f;
+        state_.current = 0.0f;
+        lastActionTime_ = state_.time;
+        recorder_.at(state_);
+        signalSent_ = false; // the section ahead is announced again
+    }
+    const int64_t nextDt = driveBase_ + (driveFrame_ + 1) * kMsPerSecond / fps - t;
+    if (stopGoalActive_) {
+        const int64_t remaining = stopGoalUm_ - locationUm_;
+        if (stopBraking_ || remaining <= 0) {
+            stopGoalActive_ = !(speedUmps_ == 0 || remaining <= 0);
+        } else if (model.stoppingDistance(stopNotch_) + speedUmps_ * nextDt / kMsPerSecond >=
+                   remaining) {
+            Command brake;
+            brake.kind = CommandKind::SetBrake;
+            brake.value = stopNotch_;
+            hostCall(brake, true);
+            Command power;
+            power.kind = CommandKind::SetPower;
+            power.value = 0;
+            hostCall(power, true);
+            stopBraking_ = true;
         }
-        syncSignal(locationUm_);
-        elapse();
-        lastTime = state_.time;
+    }
+    syncSignal(locationUm_);
+    elapse();
+    lastDriveTime_ = state_.time;
+    ++driveFrame_;
+    return true;
+}
 
+void Runner::endDrive() {
+    checkProtectedSignals(true);
+    driving_ = false;
+}
+
+bool Runner::drive(const Command& d, std::string* error) {
+    startDrive(d);
+    const std::vector<DriverAction>& script = scenario_.driver;
+    for (;;) {
+        if (!driveFrame(nullptr, error)) {
+            return false;
+        }
         if (nextAction_ >= script.size()) {
             break;
         }
-        if (drivenMs >= d.limitMs) {
+        if (drivenMs_ >= d.limitMs) {
             const DriverAction& waiting = script[nextAction_];
             *error = scenario_.path + ":" + std::to_string(d.line) +
                      ": drive: the driver's script did not finish within " +
@@ -573,13 +614,11 @@ bool Runner::drive(const Command& d, std::string* error) {
                      " " + describeCommand(waiting.command) + ")";
             stalled_ = true;
             diagnoseStall(waiting);
-            checkProtectedSignals(true);
-            driving_ = false;
+            endDrive();
             return false;
         }
     }
-    checkProtectedSignals(true);
-    driving_ = false;
+    endDrive();
     return true;
 }
 

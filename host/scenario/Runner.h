@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,27 @@ class Runner {
     const ExpectCheck& expectations() const { return expect_; }
     bool drove() const { return scenario_.driveLine != 0; }
     bool stalled() const { return stalled_; }
+
+    // The live cab's way through a scenario: the script's commands in parts
+    // around its drive line, and the drive one frame per driveFrame() call,
+    // the driver's inputs given by the caller in place of the driver's
+    // script. Everything between the frames is the drive mode's own.
+    bool runCommands(size_t begin, size_t end, std::string* error);
+    void startDrive(const Command& drive);
+    // One frame of the drive: the train moved on, the host calls between
+    // frames, then the Elapse. `inputs` null: the driver's script acts.
+    // False with `error` set once the frame time passes the int32 range.
+    bool driveFrame(const std::vector<Command>* inputs, std::string* error);
+    void endDrive();
+
+    const int32_t* panel() const { return panel_; }
+    const int32_t* sound() const { return sound_; }
+    const VehicleState& state() const { return state_; }
+    const Handles& handles() const { return handles_; }
+    const DriverView& driver() const { return driver_; }
+    // Messages the plug-in showed in host calls since the previous call,
+    // "caption: text" one a line.
+    std::string takeCallMessages();
 
   private:
     struct Protected {
@@ -81,6 +103,15 @@ class Runner {
     Handles handles_{};
     int framesRun_ = 0;
     bool lastFrameStood_ = false; // the last frame handed over had speed 0
+    std::string callMessages_;
+
+    // The drive under way: its train, its clock and how far it has run.
+    std::unique_ptr<TrainModel> model_;
+    int driveLine_ = 0;
+    int64_t driveBase_ = 0;  // ms: the drive's clock starts here (a jump's time resets it)
+    int64_t driveFrame_ = 0; // frames since driveBase_
+    int32_t lastDriveTime_ = 0;
+    int64_t drivenMs_ = 0; // simulation time the drive has run, jumps left out
 
     DriverView driver_;
     std::vector<int32_t> pendingKeyUps_;

@@ -53,23 +53,4 @@ void PluginLibrary::close() {
     clearPointers();
 }
 
-void PluginLibrary::clearPointers() {
-    load = nullptr;
-    dispose = nullptr;
-    getPluginVersion = nullptr;
-    setVehicleSpec = nullptr;
-    initialize = nullptr;
-    elapse = nullptr;
-    setPower = nullptr;
-    setBrake = nullptr;
-    setReverser = nullptr;
-    keyDown = nullptr;
-    keyUp = nullptr;
-    hornBlow = nullptr;
-    doorOpen = nullptr;
-    doorClose = nullptr;
-    setSignal = nullptr;
-    setBeaconData = nullptr;
-}
-
 } // namespace lumorax

@@ -2,30 +2,13 @@
 
 #include <sstream>
 
-#include "host/scenario/Runner.h"
-
 namespace lumorax::scenario {
 
 namespace {
 
 constexpr int64_t kMsPerSecond = 1000;
-constexpr char kMessageLogMark[] = "message box: "; // the Recorder's cab-log line
 constexpr int32_t kNoLimitMs =
     1073741823; // the longest a drive may take; the replay ends with its script
-
-std::string metres(int64_t um) {
-    return formatMicro(um, 0);
-}
-
-float microToFloat(Micro value) {
-    return static_cast<float>(static_cast<double>(value) / 1000000.0);
-}
-
-std::string beaconText(const BeaconData& b) {
-    return "SetBeaconData(" + std::to_string(b.type) + ", " + std::to_string(b.signal) + ", " +
-           formatLocation(static_cast<double>(b.distance)) + ", " + std::to_string(b.optional) +
-           ")";
-}
 
 std::string firstWord(const std::string& line) {
     std::istringstream in(line);
@@ -34,13 +17,18 @@ std::string firstWord(const std::string& line) {
     return word;
 }
 
-// Script commands the live cab plays before and after the drive through the
-// scenario host's Runner. Frames of their own would leave the Runner with
-// state (train, arrays) the live drive cannot take over.
+// Script commands the live cab plays before and after its drive: host calls
+// only, so that the drive's clock starts at 0 and the session's replay, whose
+// driver script names the frame times, meets the same frames.
 bool playableOutsideDrive(CommandKind kind) {
     return kind != CommandKind::Elapse && kind != CommandKind::Drive &&
            kind != CommandKind::Press && kind != CommandKind::StopAt;
 }
+
+const int32_t kNoSlots[kHostSlotCount] = {};
+const VehicleState kNoState{};
+const Handles kNoHandles{};
+const DriverView kNoDriver{};
 
 } // namespace
 
@@ -80,58 +68,12 @@ bool LiveCab::open(const std::string& path, const std::string& text, int64_t cal
     recorder_ = std::make_unique<Recorder>(name.substr(0, name.rfind('.')), calendar_,
                                            scenario_.vehicle.brakeNotches);
 
-    // The script up to the drive line, as the scenario host plays it; what
-    // those calls leave on the host's side is followed here.
-    Scenario before = scenario_;
-    before.script.resize(driveIndex_);
-    Runner runner(before, plugin_, capture_, *recorder_);
-    if (!runner.run(error)) {
+    runner_ = std::make_unique<Runner>(scenario_, plugin_, capture_, *recorder_);
+    if (!runner_->runCommands(0, driveIndex_, error)) {
+        runner_.reset();
         return false;
     }
-    // Messages the plug-in showed in those calls reach the page as well; the
-    // Runner has put them into the cab log.
-    std::istringstream log(recorder_->cabLog());
-    std::string line;
-    while (std::getline(log, line)) {
-        const size_t at = line.find(kMessageLogMark);
-        if (at != std::string::npos) {
-            messages_ += line.substr(at + sizeof kMessageLogMark - 1) + "\n";
-        }
-    }
-    spec_ = scenario_.vehicle;
-    signals_ = scenario_.signals;
-    for (const Command& c : before.script) {
-        if (c.kind == CommandKind::SetVehicleSpec) {
-            int32_t* fields[5] = {&spec_.brakeNotches, &spec_.powerNotches, &spec_.atsNotch,
-                                  &spec_.b67Notch, &spec_.cars};
-            const int32_t given[5] = {c.spec.brakeNotches, c.spec.powerNotches, c.spec.atsNotch,
-                                      c.spec.b67Notch, c.spec.cars};
-            for (int i = 0; i < 5; ++i) {
-                if (c.specGiven[i]) {
-                    *fields[i] = given[i];
-                }
-            }
-        } else if (c.kind == CommandKind::SetPower) {
-            driver_.power = c.value;
-        } else if (c.kind == CommandKind::SetBrake) {
-            driver_.brake = c.value;
-        } else if (c.kind == CommandKind::DoorOpen || c.kind == CommandKind::DoorClose) {
-            driver_.doorsOpen = c.kind == CommandKind::DoorOpen;
-        } else if (c.kind == CommandKind::SetSignal) {
-            signalSent_ = true;
-            sentAspect_ = c.value;
-        } else if (c.kind == CommandKind::Aspect) {
-            for (TrackSignal& s : signals_) {
-                if (s.position == c.position) {
-                    s.aspect = c.value;
-                }
-            }
-        }
-    }
-    served_.assign(scenario_.stations.size(), false);
-    model_ = std::make_unique<TrainModel>(scenario_.model, spec_.brakeNotches);
-    recorder_->note("host: drive at " + std::to_string(scenario_.model.fps) + " frames per second");
-    syncSignal(locationUm_);
+    runner_->startDrive(scenario_.script[driveIndex_]);
     return true;
 }
 
@@ -167,215 +109,57 @@ void LiveCab::input(LiveInput kind, int32_t value) {
 }
 
 bool LiveCab::frame() {
-    if (finished_ || !model_) {
+    if (finished_ || !runner_) {
         return false;
     }
-    const int64_t t = frames_ * kMsPerSecond / scenario_.model.fps;
-    if (t > INT32_MAX) {
-        finish();
-        return false;
-    }
-    if (frames_ > 0) {
-        model_->step(static_cast<int32_t>(t - lastTime_), handles_, driver_.doorsOpen);
-    }
-    const int64_t from = locationUm_;
-    locationUm_ = model_->locationUm;
-    speedUmps_ = model_->speedUmps;
-    state_.time = static_cast<int32_t>(t);
-    state_.location = model_->locationM();
-    state_.speed = model_->speedKmh();
-    state_.current = static_cast<float>(model_->currentA);
-    recorder_->at(state_);
-
-    if (locationUm_ > from) {
-        crossTrack(from, locationUm_);
-    }
-    serveStations();
     std::vector<Command> inputs;
     inputs.swap(queued_);
-    for (const Command& c : inputs) {
-        hostCall(c, true);
-        actions_ += "at time=" + std::to_string(state_.time) + " " + describeCommand(c) + "\n";
+    std::string error;
+    if (!runner_->driveFrame(&inputs, &error)) {
+        finish(); // the drive clock has passed the int32 range
+        return false;
     }
-    syncSignal(locationUm_);
-
-    handles_ = plugin_.elapse(state_, panel_, sound_);
-    recorder_->frame(state_, handles_, panel_, sound_, capture_.take(), driver_);
-    lastTime_ = state_.time;
+    lastTime_ = runner_->state().time;
+    for (const Command& c : inputs) {
+        actions_ += "at time=" + std::to_string(lastTime_) + " " + describeCommand(c) + "\n";
+    }
     ++frames_;
     return true;
 }
 
 void LiveCab::finish() {
-    if (finished_ || !recorder_) {
+    if (finished_ || !runner_) {
         return;
     }
     finished_ = true;
     actions_ += "at time=" + std::to_string(lastTime_) + " end\n";
-    Scenario after = scenario_;
-    after.script.erase(after.script.begin(),
-                       after.script.begin() + static_cast<long>(driveIndex_) + 1);
-    Runner runner(after, plugin_, capture_, *recorder_);
+    runner_->endDrive();
     std::string error;
-    runner.run(&error); // host calls only: nothing in them can fail
+    // Host calls only: nothing in them can fail.
+    runner_->runCommands(driveIndex_ + 1, scenario_.script.size(), &error);
     recorder_->finish(calendarReads() - readsBefore_);
     plugin_.close();
     capture_.stop();
 }
 
-void LiveCab::hostCall(const Command& c, bool fromDriver) {
-    const std::string who = fromDriver ? "driver: " : "host: ";
-    const std::string log = who + describeCommand(c);
-    const std::string arg = "(" + std::to_string(c.value) + ")";
-    switch (c.kind) {
-    case CommandKind::SetPower:
-        driver_.power = c.value;
-        plugin_.setPower(c.value);
-        collectCall("SetPower" + arg, log);
-        return;
-    case CommandKind::SetBrake:
-        driver_.brake = c.value;
-        plugin_.setBrake(c.value);
-        collectCall("SetBrake" + arg, log);
-        return;
-    case CommandKind::SetReverser:
-        plugin_.setReverser(c.value);
-        collectCall("SetReverser" + arg, log);
-        return;
-    case CommandKind::KeyDown:
-        plugin_.keyDown(c.value);
-        collectCall("KeyDown" + arg, log);
-        return;
-    case CommandKind::KeyUp:
-        plugin_.keyUp(c.value);
-        collectCall("KeyUp" + arg, log);
-        return;
-    case CommandKind::HornBlow:
-        plugin_.hornBlow(c.value);
-        collectCall("HornBlow" + arg, log);
-        return;
-    case CommandKind::DoorOpen:
-        driver_.doorsOpen = true;
-        plugin_.doorOpen();
-        collectCall("DoorOpen()", log);
-        return;
-    case CommandKind::DoorClose:
-        driver_.doorsOpen = false;
-        plugin_.doorClose();
-        collectCall("DoorClose()", log);
-        return;
-    default:
-        return;
-    }
+const int32_t* LiveCab::panel() const {
+    return runner_ ? runner_->panel() : kNoSlots;
 }
 
-void LiveCab::collectCall(const std::string& text, const std::string& logText) {
-    if (!logText.empty()) {
-        recorder_->note(logText);
-    }
-    const std::vector<std::string> shown = capture_.take();
-    for (const std::string& m : shown) {
-        messages_ += m + "\n";
-    }
-    recorder_->call(text, shown);
+const int32_t* LiveCab::sound() const {
+    return runner_ ? runner_->sound() : kNoSlots;
 }
 
-void LiveCab::crossTrack(int64_t from, int64_t to) {
-    // Signals and beacons in the order of their positions; a signal before a
-    // beacon at the same place, since that beacon belongs to the next signal.
-    size_t si = 0;
-    while (si < signals_.size() && signals_[si].position <= from) {
-        ++si;
-    }
-    size_t bi = 0;
-    const std::vector<TrackBeacon>& beacons = scenario_.beacons;
-    while (bi < beacons.size() && beacons[bi].position <= from) {
-        ++bi;
-    }
-    for (;;) {
-        const bool signalNext = si < signals_.size() && signals_[si].position <= to;
-        const bool beaconNext = bi < beacons.size() && beacons[bi].position <= to;
-        if (!signalNext && !beaconNext) {
-            break;
-        }
-        if (signalNext && (!beaconNext || signals_[si].position <= beacons[bi].position)) {
-            recorder_->note("track: passes the signal at " + metres(signals_[si].position) + " m");
-            syncSignal(signals_[si].position);
-            ++si;
-        } else {
-            passBeacon(beacons[bi]);
-            ++bi;
-        }
-    }
+const VehicleState& LiveCab::state() const {
+    return runner_ ? runner_->state() : kNoState;
 }
 
-void LiveCab::syncSignal(int64_t position) {
-    for (const TrackSignal& s : signals_) {
-        if (s.position > position) {
-            if (!signalSent_ || s.aspect != sentAspect_) {
-                signalSent_ = true;
-                sentAspect_ = s.aspect;
-                plugin_.setSignal(s.aspect);
-                collectCall("SetSignal(" + std::to_string(s.aspect) + ")",
-                            "track: the signal ahead (" + metres(s.position) + " m) shows aspect " +
-                                std::to_string(s.aspect));
-            }
-            return;
-        }
-    }
+const Handles& LiveCab::handles() const {
+    return runner_ ? runner_->handles() : kNoHandles;
 }
 
-void LiveCab::passBeacon(const TrackBeacon& beacon) {
-    const TrackSignal* ahead = nullptr;
-    for (const TrackSignal& s : signals_) {
-        if (s.position > beacon.position) {
-            ahead = &s;
-            break;
-        }
-    }
-    BeaconData b{beacon.type, beacon.signal, microToFloat(beacon.distance), beacon.optional};
-    if (!beacon.hasSignal && ahead != nullptr) {
-        b.signal = ahead->aspect;
-    }
-    if (!beacon.hasDistance && ahead != nullptr) {
-        b.distance = microToFloat(ahead->position - beacon.position);
-    }
-    plugin_.setBeaconData(b);
-    collectCall(beaconText(b),
-                "track: beacon at " + metres(beacon.position) + " m: " + beaconText(b));
-}
-
-void LiveCab::serveStations() {
-    if (driver_.doorsOpen && doorStation_ >= 0) {
-        const Station& st = scenario_.stations[static_cast<size_t>(doorStation_)];
-        if (state_.time - doorsOpenedAt_ >= st.dwellMs) {
-            recorder_->note("station at " + metres(st.position) + " m: doors close");
-            doorStation_ = -1;
-            Command close;
-            close.kind = CommandKind::DoorClose;
-            hostCall(close, false);
-        }
-        return;
-    }
-    if (driver_.doorsOpen || speedUmps_ != 0) {
-        return;
-    }
-    for (size_t i = 0; i < scenario_.stations.size(); ++i) {
-        const Station& st = scenario_.stations[i];
-        const int64_t off = locationUm_ - st.position;
-        if (!served_[i] && off <= st.tolerance && -off <= st.tolerance) {
-            served_[i] = true;
-            doorStation_ = static_cast<int>(i);
-            doorsOpenedAt_ = state_.time;
-            recorder_->note("station at " + metres(st.position) + " m: stopped " +
-                            formatLocation(static_cast<double>(off) / 1000000.0) +
-                            " m off the mark, doors open");
-            Command open;
-            open.kind = CommandKind::DoorOpen;
-            hostCall(open, false);
-            return;
-        }
-    }
+const DriverView& LiveCab::driver() const {
+    return runner_ ? runner_->driver() : kNoDriver;
 }
 
 std::string LiveCab::takeLog() {
@@ -386,9 +170,7 @@ std::string LiveCab::takeLog() {
 }
 
 std::string LiveCab::takeMessages() {
-    std::string text;
-    text.swap(messages_);
-    return text;
+    return runner_ ? runner_->takeCallMessages() : std::string();
 }
 
 std::string LiveCab::replayScenario() const {

@@ -1,15 +1,13 @@
 // The live cab of the page: a scenario's vehicle and track driven frame by
 // frame from the page's keyboard instead of the scenario's driver script.
 //
-// It runs the scenario the way the scenario host's drive mode does, frame
-// for frame: the script's host calls up to its drive line (through the
-// scenario host's Runner), then one frame per frame() call on the drive
-// mode's clock (the model's frames per second), with the same order between
-// frames: the track passed, the stations served, then the driver's inputs
-// queued since the previous frame. The session is recorded into the same
-// trace the scenario host writes, and can be written out as a scenario whose
-// driver script replays the inputs at their frame times, so a native host
-// replays the session to the same trace.
+// The scenario host's Runner plays it: the script's host calls up to its
+// drive line, then the drive mode one frame per frame() call on its clock
+// (the model's frames per second), the driver's inputs queued since the
+// previous frame taking the place of the driver's script. The session is
+// recorded into the same trace the scenario host writes, and can be written
+// out as a scenario whose driver script replays the inputs at their frame
+// times, so a native host replays the session to the same trace.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +18,8 @@
 #include "host/PluginLibrary.h"
 #include "host/scenario/HostHooks.h"
 #include "host/scenario/Recorder.h"
+#include "host/scenario/Runner.h"
 #include "host/scenario/Scenario.h"
-#include "host/scenario/TrainModel.h"
 
 namespace lumorax::scenario {
 
@@ -47,11 +45,12 @@ class LiveCab {
     // trace is complete.
     void finish();
 
-    const int32_t* panel() const { return panel_; }
-    const int32_t* sound() const { return sound_; }
-    const VehicleState& state() const { return state_; }
-    const Handles& handles() const { return handles_; }
-    const DriverView& driver() const { return driver_; }
+    // Before a successful open(): zeros.
+    const int32_t* panel() const;
+    const int32_t* sound() const;
+    const VehicleState& state() const;
+    const Handles& handles() const;
+    const DriverView& driver() const;
     bool finished() const { return finished_; }
     int32_t frameMs() const; // length of the next frame
 
@@ -67,45 +66,22 @@ class LiveCab {
     std::string replayScenario() const;
 
   private:
-    void hostCall(const Command& command, bool fromDriver);
-    void collectCall(const std::string& text, const std::string& logText);
-    void crossTrack(int64_t from, int64_t to);
-    void syncSignal(int64_t position);
-    void passBeacon(const TrackBeacon& beacon);
-    void serveStations();
-
     Scenario scenario_;
     std::string text_;
     int64_t calendar_ = 0;
     PluginLibrary plugin_;
     MessageCapture capture_;
     std::unique_ptr<Recorder> recorder_;
-    std::unique_ptr<TrainModel> model_;
+    std::unique_ptr<Runner> runner_;
     int readsBefore_ = 0;
     size_t driveIndex_ = 0; // the drive line in the script
-
-    std::vector<TrackSignal> signals_;
-    VehicleState state_{};
-    int64_t locationUm_ = 0;
-    int64_t speedUmps_ = 0;
-    int32_t panel_[kHostSlotCount] = {};
-    int32_t sound_[kHostSlotCount] = {};
-    Handles handles_{};
-    DriverView driver_;
-    VehicleSpec spec_{};
-    bool signalSent_ = false;
-    int32_t sentAspect_ = 0;
     int64_t frames_ = 0;
     int32_t lastTime_ = 0;
     bool finished_ = false;
 
     std::vector<Command> queued_;
     std::string actions_; // the driver's script of the replay scenario
-    std::vector<bool> served_;
-    int doorStation_ = -1;
-    int32_t doorsOpenedAt_ = 0;
     size_t logRead_ = 0;
-    std::string messages_;
 };
 
 } // namespace lumorax::scenario

@@ -704,24 +704,6 @@
     }
   }
 
-  // Bands in rows, drawn under the lane's series.
-  function drawBands(rows) {
-    return function (u) {
-      clipped(u, function (ctx) {
-        var top = u.bbox.top;
-        var h = u.bbox.height / rows.length;
-        rowLines(u, ctx, top, h, rows.length);
-        rows.forEach(function (r, i) {
-          ctx.fillStyle = BANDS[r];
-          intervals(state[r]).forEach(function (iv) {
-            var x0 = u.valToPos(xOf(iv[0]), "x", true);
-            var x1 = u.valToPos(xOf(iv[1]), "x", true);
-            ctx.fillRect(x0, top + i * h + 2, Math.max(1, x1 - x0), h - 4);
-          });
-        });
-      });
-    };
-  }
   function drawShade(rowName) {
     return function (u) {
       clipped(u, function (ctx) {
@@ -1067,7 +1049,7 @@
           return [];
         },
         rows: ["side0", "side1", "pilot", "doorSound", "hostDoors"],
-        under: drawBandsBelow(["side0", "side1", "pilot", "doorSound", "hostDoors"], 50),
+        under: drawBands(["side0", "side1", "pilot", "doorSound", "hostDoors"], 50),
         bandTop: 50,
         marks: marks.doors,
         markRows: 2,
@@ -1077,11 +1059,12 @@
     laneDefs.forEach(lane);
   }
 
-  // The doors lane: marks on top, then the bands.
-  function drawBandsBelow(rows, topPx) {
+  // Bands in rows, drawn under the lane's series; topPx (CSS pixels, default
+  // 0) kept free above them for marks (the doors lane).
+  function drawBands(rows, topPx) {
     return function (u) {
       clipped(u, function (ctx) {
-        var pad = topPx * devicePixelRatio;
+        var pad = (topPx || 0) * devicePixelRatio;
         var top = u.bbox.top + pad;
         var h = (u.bbox.height - pad) / rows.length;
         rowLines(u, ctx, top, h, rows.length);
