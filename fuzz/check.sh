@@ -57,41 +57,39 @@ for f in "${inputs[@]}"; do
     fi
 done
 
-# 2. Fuzz with one libFuzzer worker per core. The workers share a fresh folder
-#    for what they find (each reloads it, so they build on one another) and
-#    read the work corpus besides; afterwards the finds that add coverage are
-#    merged into the work corpus, which persists across runs in build/fuzz.
-#    Findings land in build/fuzz/findings.
+# 2. Fuzz with one libFuzzer worker per core (-fork): each worker is a fuzzing
+#    process of its own, started on a part of the corpus; whatever it finds
+#    that adds coverage is merged into the work corpus as soon as it ends, so
+#    the next workers start from it. The work corpus persists across runs in
+#    build/fuzz; findings land in build/fuzz/findings. The fuzzing time is
+#    the wall time of the whole step, however many workers run.
 work="$build/work-corpus"
-fresh="$build/new-inputs"
 findings="$build/findings"
-logs="$build/worker-logs"
-rm -rf "$fresh" "$logs"
-mkdir -p "$work" "$fresh" "$findings" "$logs"
+mkdir -p "$work" "$findings"
 cp "${inputs[@]}" "$work/"
-# -jobs writes each worker's log as fuzz-<n>.log into the current folder.
-(cd "$logs" && "$target" "$fresh" "$work" -jobs="$workers" -workers="$workers" \
-    -max_total_time="$seconds" -timeout="$per_input_timeout" -rss_limit_mb="$rss_limit_mb" \
-    -max_len="$max_len" -close_fd_mask=2 -print_final_stats=1 \
-    -artifact_prefix="$findings/" >"$build/fuzz.log" 2>&1)
+before="$(find "$work" -type f | wc -l)"
+"$target" "$work" -fork="$workers" -max_total_time="$seconds" -timeout="$per_input_timeout" \
+    -rss_limit_mb="$rss_limit_mb" -max_len="$max_len" -close_fd_mask=2 \
+    -artifact_prefix="$findings/" >"$build/fuzz.log" 2>&1
 status=$?
-# Totals over the workers: executions and the executions per second summed.
-stats="$(cat "$logs"/fuzz-*.log 2>/dev/null | awk -v workers="$workers" '
-    /^stat::number_of_executed_units:/ { runs += $2; done++ }
-    /^stat::average_exec_per_sec:/ { rate += $2 }
-    END { printf "%d workers (%d reported): %d executions, %d exec/s summed", workers, done, runs, rate }')"
+after="$(find "$work" -type f | wc -l)"
+# Totals over the workers: the parent's last status line counts the executions
+# of every finished worker ("#N: cov: ..."), its exit line the wall time.
+stats="$(grep -a -E '^#[0-9]+: cov:|^INFO: exiting: ' "$build/fuzz.log" | awk -v workers="$workers" '
+    /^#[0-9]+: cov:/ { runs = substr($1, 2) + 0 }
+    /^INFO: exiting: / { for (i = 1; i < NF; i++) if ($i == "time:") wall = $(i + 1) + 0 }
+    END {
+        rate = wall > 0 ? runs / wall : 0
+        printf "%d workers: %d executions in %d s, %d exec/s summed", workers, runs, wall, rate
+    }')"
 if [ "$status" -ne 0 ]; then
     artifact="$(ls -t "$findings"/* 2>/dev/null | head -1)"
-    grep -h -E 'lumorax fuzz finding' "$logs"/fuzz-*.log | head -1
+    grep -a -E 'lumorax fuzz finding' "$build/fuzz.log" | head -1
     if [ -n "$artifact" ]; then
         show "$artifact"
         echo "fuzz: input kept at ${artifact#"$root"/}; add it to fuzz/regressions once fixed"
     fi
     fail "finding while fuzzing ($stats)"
 fi
-before="$(find "$work" -type f | wc -l)"
-"$target" -merge=1 "$work" "$fresh" -timeout="$per_input_timeout" -rss_limit_mb="$rss_limit_mb" \
-    -close_fd_mask=2 >"$build/merge.log" 2>&1 || { tail -5 "$build/merge.log"; fail "merge failed"; }
-after="$(find "$work" -type f | wc -l)"
 echo "fuzz: no finding: replayed ${#inputs[@]} inputs; fuzzed ${seconds} s with $stats;" \
     "merged $((after - before)) new inputs into build/fuzz/work-corpus ($after inputs)"
