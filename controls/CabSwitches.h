@@ -5,9 +5,10 @@
 
 namespace lumorax {
 
-// Formation end-car pictograms: first car 171, last car at
-// formation::lastCarSlot(cars).
+// Formation end-car pictograms: first car 171, last car 170 + cars (the slot
+// and its refusals come from formation::lastCarSlot).
 namespace endCar {
+constexpr int32_t kPanelBase = 170;
 constexpr int32_t kPanelFirst = 171;
 constexpr int32_t kFirstPlain = 1;
 constexpr int32_t kFirstMarked = 8; // direction mark: running towards decreasing positions
