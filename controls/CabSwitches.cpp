@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "controls/KeyDispatch.h"
+#include "monitor/Formation.h"
 #include "output/EventQueue.h"
 #include "output/OutputQueue.h"
 
@@ -16,13 +17,6 @@ namespace lumorax {
 namespace {
 constexpr int32_t kDoorSide0 = 0; // doorsClosedBits bit of each door side
 constexpr int32_t kDoorSide1 = 1;
-
-// Panel slot of the last car's pictogram. A car count that would push the sum
-// past int32 gives a slot the output queue refuses, as any slot beyond 255.
-int32_t lastCarSlot(int32_t cars) {
-    const int64_t slot = static_cast<int64_t>(endCar::kPanelBase) + cars;
-    return slot > std::numeric_limits<int32_t>::max() ? -1 : static_cast<int32_t>(slot);
-}
 } // namespace
 
 // Key 2 in the emergency brake position, SetBrake and every stop advance. The
@@ -31,7 +25,7 @@ int32_t lastCarSlot(int32_t cars) {
 void MonitorUnit::setDisplayStandby(bool on) {
     using namespace endCar;
     displayStandby = on;
-    const int32_t last = lastCarSlot(cars);
+    const int32_t last = formation::lastCarSlot(cars);
     if (on) {
         output->setPanel(kPanelFirst, kFirstPlain);
         output->setPanel(last, kLastPlain);

@@ -5,7 +5,8 @@
 
 namespace lumorax {
 
-// Formation end-car pictograms: first car 171, last car 170 + cars.
+// Formation end-car pictograms: first car 171, last car 170 + cars (the slot
+// and its refusals come from formation::lastCarSlot).
 namespace endCar {
 constexpr int32_t kPanelBase = 170;
 constexpr int32_t kPanelFirst = 171;

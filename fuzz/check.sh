@@ -2,12 +2,16 @@
 # Builds the fuzz target with clang (address, undefined-behaviour and fuzzer
 # sanitizers), replays the seed corpus and every regression input, then fuzzes
 # for a bounded time. Exits non-zero on a build failure or any finding; prints
-# a few lines only. LUMORAX_FUZZ_SECONDS overrides the fuzzing time (60 s).
+# a few lines only. LUMORAX_FUZZ_SECONDS overrides the fuzzing time (60 s);
+# LUMORAX_FUZZ_WORKERS the number of fuzzing processes (one per core). The
+# workers run side by side for the same wall time, so more cores fuzz more
+# inputs without making the check take longer.
 set -u
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds="${LUMORAX_FUZZ_SECONDS:-60}"
+workers="${LUMORAX_FUZZ_WORKERS:-$(nproc)}"
 per_input_timeout=10 # s; a hang shows as a timeout finding
 max_len=4096         # bytes of one fuzzed input: a few hundred host calls
 rss_limit_mb=2048
@@ -53,24 +57,39 @@ for f in "${inputs[@]}"; do
     fi
 done
 
-# 2. Fuzz from a scratch copy of the corpus; findings land in build/fuzz/findings.
+# 2. Fuzz with one libFuzzer worker per core (-fork): each worker is a fuzzing
+#    process of its own, started on a part of the corpus; whatever it finds
+#    that adds coverage is merged into the work corpus as soon as it ends, so
+#    the next workers start from it. The work corpus persists across runs in
+#    build/fuzz; findings land in build/fuzz/findings. The fuzzing time is
+#    the wall time of the whole step, however many workers run.
 work="$build/work-corpus"
 findings="$build/findings"
 mkdir -p "$work" "$findings"
 cp "${inputs[@]}" "$work/"
-"$target" "$work" -max_total_time="$seconds" -timeout="$per_input_timeout" \
-    -rss_limit_mb="$rss_limit_mb" -max_len="$max_len" -close_fd_mask=2 -print_final_stats=1 \
+before="$(find "$work" -type f | wc -l)"
+"$target" "$work" -fork="$workers" -max_total_time="$seconds" -timeout="$per_input_timeout" \
+    -rss_limit_mb="$rss_limit_mb" -max_len="$max_len" -close_fd_mask=2 \
     -artifact_prefix="$findings/" >"$build/fuzz.log" 2>&1
 status=$?
-stats="$(grep -E '^stat::(number_of_executed_units|average_exec_per_sec):' "$build/fuzz.log" |
-    sed 's/^stat:://' | tr '\n' ' ')"
+after="$(find "$work" -type f | wc -l)"
+# Totals over the workers: the parent's last status line counts the executions
+# of every finished worker ("#N: cov: ..."), its exit line the wall time.
+stats="$(grep -a -E '^#[0-9]+: cov:|^INFO: exiting: ' "$build/fuzz.log" | awk -v workers="$workers" '
+    /^#[0-9]+: cov:/ { runs = substr($1, 2) + 0 }
+    /^INFO: exiting: / { for (i = 1; i < NF; i++) if ($i == "time:") wall = $(i + 1) + 0 }
+    END {
+        rate = wall > 0 ? runs / wall : 0
+        printf "%d workers: %d executions in %d s, %d exec/s summed", workers, runs, wall, rate
+    }')"
 if [ "$status" -ne 0 ]; then
     artifact="$(ls -t "$findings"/* 2>/dev/null | head -1)"
-    grep -E 'lumorax fuzz finding' "$build/fuzz.log" | head -1
+    grep -a -E 'lumorax fuzz finding' "$build/fuzz.log" | head -1
     if [ -n "$artifact" ]; then
         show "$artifact"
         echo "fuzz: input kept at ${artifact#"$root"/}; add it to fuzz/regressions once fixed"
     fi
     fail "finding while fuzzing ($stats)"
 fi
-echo "fuzz: no finding: replayed ${#inputs[@]} inputs; fuzzed ${seconds} s: $stats"
+echo "fuzz: no finding: replayed ${#inputs[@]} inputs; fuzzed ${seconds} s with $stats;" \
+    "merged $((after - before)) new inputs into build/fuzz/work-corpus ($after inputs)"

@@ -42,18 +42,16 @@ template <size_t N> void queueAll(OutputQueue& output, const SlotWrite (&writes)
         output.setPanel(w.slot, w.value);
     }
 }
+} // namespace
 
-// The last car's picture slot. A car count from the host that would put it
-// outside the panel, or before the formation (negative counts), yields a
-// slot code the output queue refuses; computed without int32 overflow.
-int32_t lastCarSlot(int32_t cars) {
+// Computed in 64 bits, so no car count overflows.
+int32_t formation::lastCarSlot(int32_t cars) {
     const int64_t slot = static_cast<int64_t>(kPanelCarCodeBase) + cars;
     if (cars < 0 || slot >= kHostSlotCount) {
         return kOutsidePanel;
     }
     return static_cast<int32_t>(slot);
 }
-} // namespace
 
 // First step of SetVehicleSpec.
 void MonitorUnit::setUp(VehicleState* state, EventQueue* eventQueue, ATSmaster* owner,

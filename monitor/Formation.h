@@ -27,6 +27,13 @@ constexpr int32_t kCodeLastCar = 9;
 // share slots with the door lamps and other displays.
 constexpr int32_t kLargestFormation = 8;
 
+// The panel slot of the last car's picture for a car count from the host:
+// kPanelCarCodeBase + cars. A count that puts it outside the panel, or before
+// the formation (negative counts), gives a slot code the output queue refuses
+// with its "assertion error." report. Used by the vehicle set-up and by the
+// display-standby redraw of the end cars.
+int32_t lastCarSlot(int32_t cars);
+
 // Car status codes.
 constexpr int32_t kStatusFixed = 1; // 1 or less: never animated
 constexpr int32_t kStatusIdle = 2;  // follows the current, none flows

@@ -55,16 +55,27 @@ int32_t MonitorUnit::packBits(std::initializer_list<bool> bits) {
     return value;
 }
 
+namespace {
+// Bits 0..31 of an int32 bit set; the same range for setting and testing.
+constexpr int32_t kBitSetWidth = 32;
+
+bool isBit(int32_t n) {
+    return n >= 0 && n < kBitSetWidth;
+}
+} // namespace
+
+// Worked on the unsigned pattern, so bit 31 (the sign bit) is a bit like any other.
 int32_t MonitorUnit::setBit(int32_t value, int32_t n, int32_t bit) {
-    if (n < 0 || n > 30) {
+    if (!isBit(n)) {
         return value;
     }
-    const int32_t mask = 1 << n;
-    return bit != 0 ? (value | mask) : (value & ~mask);
+    const uint32_t mask = 1u << n;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    return static_cast<int32_t>(bit != 0 ? (bits | mask) : (bits & ~mask));
 }
 
 bool MonitorUnit::testBit(int32_t value, int32_t n) {
-    return n >= 0 && n <= 30 && ((value >> n) & 1) != 0;
+    return isBit(n) && ((static_cast<uint32_t>(value) >> n) & 1u) != 0;
 }
 
 } // namespace lumorax

@@ -89,7 +89,8 @@ class MonitorUnit {
     // one without a station (position 0), so it never reads past the table.
     int32_t stationAt(int32_t number) const;
 
-    // --- bit sets on doorsClosedBits
+    // --- bit sets on doorsClosedBits: bits 0..31; any other n leaves the value
+    //     as it is and tests false
     static int32_t packBits(std::initializer_list<bool> bits);
     static int32_t setBit(int32_t value, int32_t n, int32_t bit);
     static bool testBit(int32_t value, int32_t n);

@@ -82,7 +82,9 @@ void ATSmaster::doorEvent(int32_t closing, int32_t delay, bool chime) {
 
 // Key dispatch, for keys 9 to 11 pressed and key 9 released on the normal
 // screen; between frames. The keys work side 1 when the route runs towards
-// decreasing positions, else side 0.
+// decreasing positions, else side 0. The code left for the host's next
+// movement is taken from the sides as they stand after the movement: the
+// opening of key 11 may apply a route change, which decides the sides anew.
 void ATSmaster::doorKey(int32_t key, bool pressed) {
     const bool swapped = monitor.sidesSwapped;
     const int32_t side = swapped ? 1 : 0;
@@ -90,7 +92,9 @@ void ATSmaster::doorKey(int32_t key, bool pressed) {
     const bool atRest = vehicleState.speed == 0.0f;
     const bool sideClosed = MonitorUnit::testBit(monitor.doorsClosedBits, side);
     const int32_t ownSideCode = swapped ? kSideCodeSide1 : kSideCodeSide0;
-    const int32_t otherSideCode = swapped ? kSideCodeSide0 : kSideCodeSide1;
+    const auto otherSideCode = [this] {
+        return monitor.sidesSwapped ? kSideCodeSide0 : kSideCodeSide1;
+    };
 
     if (key == cabKey::kDoorHold) {
         if (!pressed) {
@@ -109,13 +113,13 @@ void ATSmaster::doorKey(int32_t key, bool pressed) {
         outputQueue.setSound(kSoundCloseKey, kSoundPlayOnce);
         doorEvent(kClosing, kKeyCloseDelayMs, false);
         // The host's next closing works the other side.
-        monitor.closeSideCode = otherSideCode;
+        monitor.closeSideCode = otherSideCode();
     } else if (key == cabKey::kDoorOpen && sideClosed) {
         monitor.openSideCode = ownSideCode;
         outputQueue.setSound(kSoundCloseKey, kSoundStop);
         outputQueue.setSound(kSoundOpenKey, kSoundPlayOnce);
         doorEvent(kOpening, 0, false);
-        monitor.openSideCode = otherSideCode;
+        monitor.openSideCode = otherSideCode();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "support/MessageRecorder.h"
 #include "unit/controls/ControlsRig.h"
 
 namespace lumorax {
@@ -45,6 +46,46 @@ TEST(CabSwitches, EndCarPictogramsFollowTheDirectionOfTravel) {
         r.driver.tick();
         EXPECT_EQ(r.driver.panel[171], c.first);
         EXPECT_EQ(r.driver.panel[170 + c.cars], c.last);
+    }
+}
+
+// The standby redraw puts the last car's picture where the formation display
+// does, and refuses the same car counts with the output queue's report.
+TEST(CabSwitches, StandbyRedrawUsesTheFormationsLastCarSlot) {
+    constexpr int32_t kRefused = -1;
+    constexpr int32_t kUntouched = -7;
+    const struct {
+        int32_t cars;
+        int32_t lastSlot; // kRefused: no slot written
+    } cases[] = {{0, 170},
+                 {85, 255},
+                 {86, kRefused},
+                 {-1, kRefused},
+                 {std::numeric_limits<int32_t>::min(), kRefused},
+                 {std::numeric_limits<int32_t>::max(), kRefused}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cars);
+        ControlsRig r(8, c.cars);
+        for (int32_t s = 0; s < kHostSlotCount; ++s) {
+            r.driver.panel[s] = kUntouched;
+        }
+        testing::MessageRecorder messages;
+        r.master().SetBrake(9);
+        r.down(2);
+        r.driver.tick();
+        ASSERT_TRUE(r.monitor().displayStandby);
+        EXPECT_EQ(r.driver.panel[171], 1);
+        if (c.lastSlot == kRefused) {
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].text, "assertion error.");
+            // Not the slot before the formation (169 for -1 car), nor 170.
+            for (int32_t s = 166; s <= 170; ++s) {
+                EXPECT_EQ(r.driver.panel[s], kUntouched) << "panel " << s;
+            }
+        } else {
+            EXPECT_TRUE(messages.messages.empty());
+            EXPECT_EQ(r.driver.panel[c.lastSlot], 6);
+        }
     }
 }
 

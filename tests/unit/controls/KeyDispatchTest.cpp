@@ -174,6 +174,31 @@ TEST(KeyDispatch, SecondPressOfKeyZeroWithoutReleaseQueuesNothing) {
     EXPECT_EQ(r.master().keyPressStart, start);
 }
 
+// Pressed before the first frame, at state time 0: the press is recorded at
+// 0, so a second press changes nothing and the hold counts from 0.
+TEST(KeyDispatch, KeyZeroPressedAtStateTimeZeroIsHeldFromZero) {
+    const struct {
+        int32_t releaseMs;
+        bool shortRelease;
+    } cases[] = {{6999, true}, {7000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.releaseMs);
+        testing::FrameDriver d;
+        d.setUp();
+        ATSmaster& a = *d.master;
+        a.KeyDown(0);
+        EXPECT_EQ(a.keyPressStart, 0);
+        d.frameAt(100);
+        a.KeyDown(0);
+        EXPECT_TRUE(a.outputQueue.empty()) << "the second press is not a new one";
+        EXPECT_EQ(a.keyPressStart, 0);
+        d.frameAt(c.releaseMs);
+        a.KeyUp(0);
+        EXPECT_EQ(a.outputQueue.empty(), !c.shortRelease);
+        EXPECT_EQ(a.keyPressStart, -1);
+    }
+}
+
 TEST(KeyDispatch, ReleaseOnAnOpenScreenIsIgnored) {
     ControlsRig r;
     r.down(0);

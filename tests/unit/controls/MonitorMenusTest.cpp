@@ -515,5 +515,50 @@ TEST(SettingMenu, BlinkTimesSaturateAtTheEndOfTheClock) {
     }
 }
 
+// A queue holding as many Events as it takes drops the blink that a cursor
+// key starts; the menu then holds ids that name no pending Event. Moving the
+// cursor on writes nothing anywhere and reports nothing. Reached as a host
+// does: door closings of a long train fill the queue.
+TEST(SettingMenu, CursorMovesAfterABlinkTheFullQueueDroppedWriteNothing) {
+    constexpr int32_t kUntouched = -7;
+    testing::FrameDriver d;
+    d.moveFactor = 0.0;
+    d.setUp(8, 60);
+    d.tick();
+    d.tick();
+    ATSmaster& a = *d.master;
+    for (int32_t i = 0; i < 100 && a.eventQueue.events.size() < 1024; ++i) {
+        a.DoorClose();
+    }
+    ASSERT_EQ(a.eventQueue.events.size(), 1024u) << "the queue did not fill";
+
+    testing::MessageRecorder messages;
+    a.KeyDown(13);
+    a.KeyDown(7); // cursor on item 1: its blink is dropped
+    const std::vector<Event> pending = a.eventQueue.events;
+    const std::vector<int32_t> queuedSlots = a.outputQueue.slots;
+    const std::vector<int32_t> queuedValues = a.outputQueue.values;
+    a.KeyDown(6); // cursor on to item 2
+    EXPECT_EQ(a.monitor.menuCursor, -2);
+    EXPECT_EQ(a.outputQueue.slots, queuedSlots);
+    EXPECT_EQ(a.outputQueue.values, queuedValues);
+    ASSERT_EQ(a.eventQueue.events.size(), pending.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        EXPECT_EQ(a.eventQueue.events[i].id, pending[i].id);
+        EXPECT_EQ(a.eventQueue.events[i].slot, pending[i].slot);
+        EXPECT_EQ(a.eventQueue.events[i].interval, pending[i].interval);
+    }
+
+    // Neither item lamp blinks: item 1's lamp was never written, item 2's keeps
+    // the 0 that key 7 queued.
+    d.panel[141] = kUntouched;
+    for (int32_t left = 3000; left > 0; left -= 16) {
+        d.tick();
+        EXPECT_EQ(d.panel[141], kUntouched) << "at " << d.state.time;
+        EXPECT_EQ(d.panel[142], 0) << "at " << d.state.time;
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 } // namespace
 } // namespace lumorax

@@ -303,6 +303,77 @@ TEST(DoorKeysSequence, Key11AcceptedWithin3500MsAfterKey10) {
     }
 }
 
+struct RouteKeyCase {
+    const char* name;
+    int32_t openSides;   // type-135 optional before the first opening
+    bool hostOpensFirst; // host DoorOpen at state time 0, another route change, a frame
+    int32_t key;         // pressed after that frame, or at state time 0 without it
+    bool swappedAfter;
+    int32_t codeAfter; // openSideCode after key 11, closeSideCode after key 10
+    int32_t movedSlot; // first car's lamp on the side the host's next movement works
+    int32_t keptSlot;  // the first car's lamp on the other side
+};
+
+void PrintTo(const RouteKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DoorKeysRouteChange : public ::testing::TestWithParam<RouteKeyCase> {};
+
+// The side code a door key leaves for the host follows the sides as the key's
+// own movement leaves them. Two cars; a route 0, 0, 77 (station 0 lies above
+// station 77, so a route change before the first frame swaps the sides).
+TEST_P(DoorKeysRouteChange, TheCodeLeftForTheHostFollowsTheSidesAfterTheKey) {
+    const RouteKeyCase& c = GetParam();
+    testing::FrameDriver d;
+    d.setUp(8, 2);
+    ATSmaster& a = *d.master;
+    const auto beacon = [&a](int32_t type, int32_t optional) {
+        a.SetBeaconData(BeaconData{type, 0, 0.0f, optional});
+    };
+    beacon(137, 1);
+    beacon(135, c.openSides);
+    beacon(134, 0);
+    beacon(134, 0);
+    beacon(134, 77);
+    beacon(131, 0);
+    if (c.hostOpensFirst) {
+        a.DoorOpen();
+        ASSERT_TRUE(a.monitor.sidesSwapped);
+        beacon(131, 0);
+        d.frameAt(23130);
+    }
+    a.KeyDown(c.key);
+    EXPECT_EQ(a.monitor.sidesSwapped, c.swappedAfter);
+    EXPECT_EQ(c.key == 11 ? a.monitor.openSideCode : a.monitor.closeSideCode, c.codeAfter);
+
+    d.runFor(1000);
+    d.panel[c.movedSlot] = kSentinel;
+    d.panel[c.keptSlot] = kSentinel;
+    if (c.key == 11) {
+        a.DoorOpen();
+    } else {
+        a.DoorClose();
+    }
+    d.runFor(1000);
+    EXPECT_EQ(d.panel[c.movedSlot], c.key == 11 ? 1 : 0);
+    EXPECT_EQ(d.panel[c.keptSlot], kSentinel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoorKeysRouteChange,
+    ::testing::Values(
+        // Key 11 opens side 1; its route change (state time not 0) clears the
+        // swap, so the host's next opening works side 1.
+        RouteKeyCase{"Key11RouteChangeClearsTheSwap", -1, true, 11, false, 1, 194, 188},
+        // Key 11 before the first frame opens side 0; its route change swaps
+        // the sides, so the host's next opening works side 0.
+        RouteKeyCase{"Key11RouteChangeSetsTheSwap", -1, false, 11, true, -1, 188, 194},
+        // A closing applies no route change: key 10 closes side 1 and leaves
+        // side 0 for the host.
+        RouteKeyCase{"Key10LeavesTheRouteChangePending", 2, true, 10, true, -1, 188, 194}),
+    [](const ::testing::TestParamInfo<RouteKeyCase>& info) { return info.param.name; });
+
 struct OwnModeCase {
     const char* name;
     int32_t mode; // atsMode

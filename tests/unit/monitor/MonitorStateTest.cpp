@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <initializer_list>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,8 +117,23 @@ struct SetBitCase {
 };
 
 TEST(MonitorBitSets, SetBitReplacesOneBitAndKeepsTheOther) {
-    const SetBitCase cases[] = {{3, 0, 0, 2}, {2, 0, 1, 3}, {3, 1, 0, 1}, {1, 1, 1, 3},
-                                {0, 1, 1, 2}, {2, 1, 1, 2}, {0, 0, 0, 0}, {1, 0, 1, 1}};
+    const SetBitCase cases[] = {{3, 0, 0, 2},
+                                {2, 0, 1, 3},
+                                {3, 1, 0, 1},
+                                {1, 1, 1, 3},
+                                {0, 1, 1, 2},
+                                {2, 1, 1, 2},
+                                {0, 0, 0, 0},
+                                {1, 0, 1, 1},
+                                // The top bits, and the first numbers that name no bit.
+                                {0, 30, 1, 1 << 30},
+                                {-1, 30, 0, ~(1 << 30)},
+                                {0, 31, 1, std::numeric_limits<int32_t>::min()},
+                                {-1, 31, 0, std::numeric_limits<int32_t>::max()},
+                                {4, 32, 1, 4},
+                                {-1, 32, 0, -1},
+                                {4, -1, 1, 4},
+                                {-1, -1, 0, -1}};
     for (const SetBitCase& c : cases) {
         EXPECT_EQ(MonitorUnit::setBit(c.value, c.n, c.bit), c.result)
             << "setBit(" << c.value << ", " << c.n << ", " << c.bit << ")";
@@ -131,11 +147,33 @@ struct TestBitCase {
 };
 
 TEST(MonitorBitSets, TestBitReadsOneBit) {
-    const TestBitCase cases[] = {{2, 1, true}, {2, 0, false}, {1, 0, true},  {1, 1, false},
-                                 {3, 0, true}, {3, 1, true},  {0, 0, false}, {0, 1, false}};
+    const TestBitCase cases[] = {{2, 1, true},
+                                 {2, 0, false},
+                                 {1, 0, true},
+                                 {1, 1, false},
+                                 {3, 0, true},
+                                 {3, 1, true},
+                                 {0, 0, false},
+                                 {0, 1, false},
+                                 {1 << 30, 30, true},
+                                 {~(1 << 30), 30, false},
+                                 {std::numeric_limits<int32_t>::min(), 31, true},
+                                 {std::numeric_limits<int32_t>::max(), 31, false},
+                                 {-1, 32, false},
+                                 {-1, -1, false}};
     for (const TestBitCase& c : cases) {
         EXPECT_EQ(MonitorUnit::testBit(c.value, c.n), c.set)
             << "testBit(" << c.value << ", " << c.n << ")";
+    }
+}
+
+// A bit that setBit sets is one that testBit reads back, and the other way round.
+TEST(MonitorBitSets, SetBitAndTestBitAcceptTheSameBits) {
+    for (int32_t n : {-1, 0, 1, 30, 31, 32}) {
+        const bool bit = n >= 0 && n <= 31;
+        EXPECT_EQ(MonitorUnit::testBit(MonitorUnit::setBit(0, n, 1), n), bit) << "bit " << n;
+        EXPECT_EQ(MonitorUnit::testBit(MonitorUnit::setBit(-1, n, 0), n), false) << "bit " << n;
+        EXPECT_EQ(MonitorUnit::setBit(0, n, 1) != 0, bit) << "bit " << n;
     }
 }
 

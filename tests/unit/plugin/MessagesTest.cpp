@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/OutputQueue.h"
+#include "plugin/HostRecords.h"
+#include "plugin/Messages.h"
+#include "support/MessageRecorder.h"
+
+namespace lumorax {
+namespace {
+
+// The output queue's refusal of a slot outside the host arrays, as a frame's
+// flush meets it.
+void flushARefusedSlot() {
+    int32_t panel[kHostSlotCount] = {};
+    int32_t sound[kHostSlotCount] = {};
+    OutputQueue queue;
+    queue.setPanel(kHostSlotCount, 1);
+    queue.flush(panel, sound);
+}
+
+// With a sink installed (the tests' seam) a message goes to the sink alone;
+// without one it is the line on standard error that a Linux host sees.
+TEST(Messages, GoToTheSinkAloneWhileOneIsInstalled) {
+    {
+        testing::MessageRecorder recorder;
+        ::testing::internal::CaptureStderr();
+        flushARefusedSlot();
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].caption, "error");
+        EXPECT_EQ(recorder.messages[0].text, "assertion error.");
+        EXPECT_EQ(written, "");
+    }
+    ::testing::internal::CaptureStderr();
+    flushARefusedSlot();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error: assertion error.\n");
+}
+
+} // namespace
+} // namespace lumorax
