@@ -527,26 +527,29 @@ TEST(SettingMenu, CursorMovesAfterABlinkTheFullQueueDroppedWriteNothing) {
     d.tick();
     d.tick();
     ATSmaster& a = *d.master;
-    for (int32_t i = 0; i < 100 && a.eventQueue.events.size() < 1024; ++i) {
+    for (int32_t i = 0; i < 100 && a.eventQueue.pendingCount() < 1024; ++i) {
         a.DoorClose();
     }
-    ASSERT_EQ(a.eventQueue.events.size(), 1024u) << "the queue did not fill";
+    ASSERT_EQ(a.eventQueue.pendingCount(), 1024u) << "the queue did not fill";
 
     testing::MessageRecorder messages;
     a.KeyDown(13);
     a.KeyDown(7); // cursor on item 1: its blink is dropped
-    const std::vector<Event> pending = a.eventQueue.events;
-    const std::vector<int32_t> queuedSlots = a.outputQueue.slots;
-    const std::vector<int32_t> queuedValues = a.outputQueue.values;
+    const std::vector<Event> pending = a.eventQueue.events();
+    const std::vector<QueuedWrite> queued = a.outputQueue.writes;
     a.KeyDown(6); // cursor on to item 2
     EXPECT_EQ(a.monitor.menuCursor, -2);
-    EXPECT_EQ(a.outputQueue.slots, queuedSlots);
-    EXPECT_EQ(a.outputQueue.values, queuedValues);
-    ASSERT_EQ(a.eventQueue.events.size(), pending.size());
+    ASSERT_EQ(a.outputQueue.writes.size(), queued.size());
+    for (size_t i = 0; i < queued.size(); ++i) {
+        EXPECT_EQ(a.outputQueue.writes[i].code, queued[i].code);
+        EXPECT_EQ(a.outputQueue.writes[i].value, queued[i].value);
+    }
+    const std::vector<Event> after = a.eventQueue.events();
+    ASSERT_EQ(after.size(), pending.size());
     for (size_t i = 0; i < pending.size(); ++i) {
-        EXPECT_EQ(a.eventQueue.events[i].id, pending[i].id);
-        EXPECT_EQ(a.eventQueue.events[i].slot, pending[i].slot);
-        EXPECT_EQ(a.eventQueue.events[i].interval, pending[i].interval);
+        EXPECT_EQ(after[i].id, pending[i].id);
+        EXPECT_EQ(after[i].slot, pending[i].slot);
+        EXPECT_EQ(after[i].interval, pending[i].interval);
     }
 
     // Neither item lamp blinks: item 1's lamp was never written, item 2's keeps
