@@ -20,22 +20,28 @@ void flushARefusedSlot() {
     queue.flush(panel, sound);
 }
 
-// With a sink installed (the tests' seam) a message goes to the sink alone;
-// without one it is the line on standard error that a Linux host sees.
+// With a sink installed (the tests' seam) a message goes to the sink alone.
 TEST(Messages, GoToTheSinkAloneWhileOneIsInstalled) {
-    {
-        testing::MessageRecorder recorder;
-        ::testing::internal::CaptureStderr();
-        flushARefusedSlot();
-        const std::string written = ::testing::internal::GetCapturedStderr();
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].caption, "error");
-        EXPECT_EQ(recorder.messages[0].text, "assertion error.");
-        EXPECT_EQ(written, "");
-    }
+    testing::MessageRecorder recorder;
+    ::testing::internal::CaptureStderr();
+    flushARefusedSlot();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].caption, "error");
+    EXPECT_EQ(recorder.messages[0].text, "assertion error.");
+    EXPECT_EQ(written, "");
+}
+
+// Without one it is the line on standard error that a Linux host sees.
+TEST(Messages, WithoutASinkAreOneLineOnStandardError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows builds show a message box instead, which would wait for OK; "
+                    "the display tests (tests/display) prove the box on a real display";
+#else
     ::testing::internal::CaptureStderr();
     flushARefusedSlot();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error: assertion error.\n");
+#endif
 }
 
 } // namespace
