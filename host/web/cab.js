@@ -129,6 +129,7 @@
     page.held = {};
     page.lastPanel = null;
     page.lastSound = null;
+    page.soundWritten = new Array(SLOTS).fill(false);
     page.stats = { frames: 0, draws: 0, started: performance.now(), intervals: [], work: [] };
     $("log").textContent = "";
     $("route-name").textContent = page.route.name;
@@ -231,8 +232,14 @@
     if (!page.opened) return;
     var panel = slots(page.api.panel());
     var sound = slots(page.api.sound());
+    // A sound slot still at the host's starting 0 has not been written by the
+    // plug-in: the cab view shows it as such, as the timeline page does,
+    // rather than as a loop at full volume.
+    for (var i = 0; i < SLOTS; i++) {
+      if (sound[i] !== 0) page.soundWritten[i] = true;
+    }
     if (force || changed(panel, page.lastPanel) || changed(sound, page.lastSound)) {
-      drawCab($("cab"), panel, sound, page.names || {});
+      drawCab($("cab"), panel, sound, page.names || {}, page.soundWritten);
       page.lastPanel = Int32Array.from(panel);
       page.lastSound = Int32Array.from(sound);
     }
