@@ -120,10 +120,17 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
             Event copy = e;
             repeated.popFront();
             performAndPlace(copy, now, panel, sound);
-        } else if (e.Do(now, panel, sound) > 0) {
-            // Saturated at the int32 limit: such an Event is never due again.
-            repeated.requeueFront(addSaturatedMs(e.time, e.interval));
         } else {
+            const int32_t interval = e.Do(now, panel, sound);
+            if (interval > 0) {
+                int32_t next = 0;
+                if (__builtin_add_overflow(e.time, interval, &next)) {
+                    next = std::numeric_limits<int32_t>::max(); // never due again
+                }
+                repeated.requeueFront(next);
+                repeatFirst = repeated.front().time;
+                continue;
+            }
             repeated.popFront(); // its interval was changed to no repeat
         }
         repeatFirst = firstTime(repeated);
