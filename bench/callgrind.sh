@@ -58,11 +58,16 @@ per_frame() {
     echo "callgrind run for $mode gave no count" >&2
     exit 1
   fi
-  # What the one stderr line per performed Event costs inside the frame.
+  # What the one stderr line per performed Event costs inside the frame: the
+  # whole of the function that writes it where the build has one (its call
+  # set-up included), else the stdio calls themselves (earlier revisions).
   local lines
   lines=$(callgrind_annotate --inclusive=yes --threshold=100 "$file" 2>/dev/null |
-          awk '$NF ~ /\]$/ && ($(NF-1) ~ /:fwrite$/ || $(NF-1) ~ /:fflush$/ || $(NF-1) ~ /:fputs$/) {
-                 gsub(",", "", $1); sum += $1 } END { print sum + 0 }')
+          awk '$NF ~ /\]$/ && $(NF-1) ~ /:lumorax::writeDoCalledLine\(\)$/ {
+                 gsub(",", "", $1); own += $1 }
+               $NF ~ /\]$/ && ($(NF-1) ~ /:fwrite$/ || $(NF-1) ~ /:fflush$/ || $(NF-1) ~ /:fputs$/) {
+                 gsub(",", "", $1); stdio += $1 }
+               END { print (own > 0 ? own : stdio) + 0 }')
   awk -v ir="$ir" -v n="$count" -v l="$lines" -v p="${performed:--1}" \
     'BEGIN{printf "%.1f %d %d %.1f %s\n", ir / n, n, ir, l / n, p}'
 }
@@ -124,5 +129,6 @@ else
   report "${builds[0]}" before
   report "${builds[1]}" after
 fi
-printf '  stderr: Ir of the "Event::Do called." lines (fwrite, fflush); rest = Ir/frame - stderr;\n'
+printf '  stderr: Ir of the "Event::Do called." lines (writeDoCalledLine, or fwrite and fflush);\n'
+printf '  rest = Ir/frame - stderr;\n'
 printf '  Events: performed per frame; rest/Evt: rest per performed Event\n'

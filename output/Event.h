@@ -4,13 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "plugin/HostRecords.h"
 
 namespace lumorax {
 
 constexpr int32_t kOnce = -1; // interval of a one-shot Event
+
+// Writes "Event::Do called." to stderr and flushes it; called by Event::Do for
+// every Event performed. Out of line, so the frame's code around it stays
+// small and the cost of the line is all in one place.
+void writeDoCalledLine();
 
 class Event {
   public:
@@ -27,18 +31,15 @@ class Event {
     // called." to stderr for every Event performed. Returns interval.
     // Inline: it runs for every performed Event.
     int32_t Do(int32_t /*now*/, int32_t* panel, int32_t* sound) {
-        std::fputs("Event::Do called.\n", stderr);
-        std::fflush(stderr);
+        writeDoCalledLine();
         if (target != nullptr) {
             *target = value;
-        } else if (slot >= 0) {
-            // A slot beyond 255 names no host slot and writes nothing.
-            if (slot < kHostSlotCount) {
-                panel[slot] = value;
-            }
-        } else if (slot > -kHostSlotCount) {
+        } else if (static_cast<uint32_t>(slot) < static_cast<uint32_t>(kHostSlotCount)) {
+            panel[slot] = value;
+        } else if (slot < 0 && slot > -kHostSlotCount) {
             sound[-slot] = value; // slot -n is sound slot n
         }
+        // A slot beyond 255 (or below -255) names no host slot and writes nothing.
         return interval;
     }
 

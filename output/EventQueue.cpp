@@ -31,6 +31,12 @@ int32_t nextId(int32_t id) {
 int32_t firstTime(const EventRing& ring) {
     return ring.empty() ? std::numeric_limits<int32_t>::max() : ring.front().time;
 }
+// True for a repeating Event due kMaxCatchUp or more intervals before `now`;
+// performDue then moves it on instead of performing each missed interval.
+inline bool isFarBehind(const Event& e, int32_t now) {
+    const int64_t late = static_cast<int64_t>(now) - 1 - e.time; // 0 or more when due
+    return e.interval > 0 && late >= kMaxCatchUp * e.interval;
+}
 } // namespace
 
 EventQueue::EventQueue() : lastId(1), armed(false) {
@@ -79,59 +85,77 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
         armed = true;
         return;
     }
-    // The time of the first added Event, kept across the loop: performing a
-    // repeat leaves the added Events as they are. An empty ring counts as an
-    // Event at the int32 limit, which is never due.
+    // The times of the two rings' first Events, kept across the loop: taking
+    // from one ring leaves the other as it is. An empty ring counts as an
+    // Event at the int32 limit, which is never due. At equal times the
+    // repeating Event comes first.
     int32_t addedFirst = firstTime(added);
+    int32_t repeatFirst = firstTime(repeated);
     for (;;) {
-        // The added Events due before the first repeating one (which wins a
-        // tie) come first. A one-shot among them only writes and goes; an
-        // added repeating one joins the repeating Events, whose first may
-        // then change.
-        const bool repeatDue = !repeated.empty() && repeated.front().time < now;
-        const int32_t addedBefore = repeatDue ? repeated.front().time : now;
-        EventRing* ring = &repeated;
-        while (addedFirst < addedBefore) {
-            Event& e = added.front();
-            if (e.interval > 0) {
-                ring = &added;
-                break;
+        if (addedFirst < repeatFirst) {
+            if (addedFirst >= now) {
+                return;
             }
-            e.Do(now, panel, sound);
-            added.popFront();
-            addedFirst = firstTime(added);
-        }
-        if (ring == &repeated && !repeatDue) {
-            return;
-        }
-        Event copy = ring->front();
-        ring->popFront();
-        if (ring == &added) {
-            addedFirst = firstTime(added);
-        }
-        if (copy.interval > 0) {
-            // A repeating Event that the clock left more than kMaxCatchUp
-            // intervals behind (a jump of the host's time, up to the int32
-            // limit, would otherwise cost millions of performances in one
-            // frame) skips to its last kMaxCatchUp due times, staying on its
-            // grid of intervals. Every performance writes the same value, so
-            // the skipped ones would only be overwritten by the kept later
-            // ones within the same run: the arrays end the frame the same.
-            const int64_t late = static_cast<int64_t>(now) - 1 - copy.time; // 0 or more
-            if (late >= kMaxCatchUp * copy.interval) {
-                const int64_t due = late / copy.interval + 1;
-                copy.time = static_cast<int32_t>(copy.time + (due - kMaxCatchUp) * copy.interval);
-                repeated.insertBeforeEqual(copy);
+            Event& e = added.front();
+            if (e.interval <= 0) {
+                // A one-shot only writes and goes.
+                e.Do(now, panel, sound);
+                added.popFront();
+                addedFirst = firstTime(added);
                 continue;
             }
-        }
-        // Only a positive interval repeats; the Do below returns it. An
-        // interval of 0 or below -1 would place the copy in front of itself
-        // and never end, so such an Event runs once.
-        if (copy.Do(now, panel, sound) <= 0) {
+            // An added repeating Event joins the repeating ones.
+            Event copy = e;
+            added.popFront();
+            addedFirst = firstTime(added);
+            performAndPlace(copy, now, panel, sound);
+            repeatFirst = firstTime(repeated);
             continue;
         }
-        // Saturated at the int32 limit: such an Event is never due again.
+        if (repeatFirst >= now) {
+            return;
+        }
+        Event& e = repeated.front();
+        if (isFarBehind(e, now)) {
+            Event copy = e;
+            repeated.popFront();
+            performAndPlace(copy, now, panel, sound);
+        } else {
+            const int32_t interval = e.Do(now, panel, sound);
+            if (interval > 0) {
+                int32_t next = 0;
+                if (__builtin_add_overflow(e.time, interval, &next)) {
+                    next = std::numeric_limits<int32_t>::max(); // never due again
+                }
+                repeated.requeueFront(next);
+                repeatFirst = repeated.front().time;
+                continue;
+            }
+            repeated.popFront(); // its interval was changed to no repeat
+        }
+        repeatFirst = firstTime(repeated);
+    }
+}
+
+void EventQueue::performAndPlace(Event& copy, int32_t now, int32_t* panel, int32_t* sound) {
+    if (isFarBehind(copy, now)) {
+        // A repeating Event that the clock left more than kMaxCatchUp
+        // intervals behind (a jump of the host's time, up to the int32 limit,
+        // would otherwise cost millions of performances in one frame) skips
+        // to its last kMaxCatchUp due times, staying on its grid of
+        // intervals. Every performance writes the same value, so the skipped
+        // ones would only be overwritten by the kept later ones within the
+        // same run: the arrays end the frame the same.
+        const int64_t late = static_cast<int64_t>(now) - 1 - copy.time;
+        const int64_t due = late / copy.interval + 1;
+        copy.time = static_cast<int32_t>(copy.time + (due - kMaxCatchUp) * copy.interval);
+        repeated.insertBeforeEqual(copy);
+        return;
+    }
+    // Only a positive interval repeats; the Do below returns it. An interval
+    // of 0 or below -1 would place the copy in front of itself and never end,
+    // so such an Event runs once.
+    if (copy.Do(now, panel, sound) > 0) {
         copy.time = addSaturatedMs(copy.time, copy.interval);
         repeated.insertBeforeEqual(copy);
     }

@@ -79,6 +79,9 @@ class EventQueue {
     // accepts; a null ring when there is none.
     template <typename Match> Place find(Match match) const;
     void performDue(int32_t now, int32_t* panel, int32_t* sound);
+    // Performs a repeating Event taken from its ring (or, far behind, only
+    // moves it on) and places it among the repeating ones; called by performDue.
+    void performAndPlace(Event& copy, int32_t now, int32_t* panel, int32_t* sound);
     int32_t insertAdded(const Event& e);
 };
 

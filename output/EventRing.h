@@ -58,6 +58,33 @@ class EventRing {
         at(i) = e;
         ++count;
     }
+    // The first Event, due again at `time` ms, moves to its place before the
+    // Events due at that time or later (size() > 0). Called for a repeat just
+    // performed: its place is usually at or near the end, so it is looked for
+    // from the end, each Event passed moving up one; further in than the
+    // last few, the search halves.
+    void requeueFront(int32_t time) {
+        constexpr size_t kNearEnd = 4; // Events passed from the end before searching
+        Event e = front();
+        e.time = time;
+        // Places 1 .. count - 1 hold the others; the free place is count.
+        size_t i = count;
+        while (i > 1 && at(i - 1).time >= time) {
+            if (count - i == kNearEnd) {
+                // Too far from the end: undo the moves and search instead.
+                for (size_t k = i; k < count; ++k) {
+                    at(k) = at(k + 1);
+                }
+                popFront();
+                insertAt(lowerBound(time), e);
+                return;
+            }
+            at(i) = at(i - 1);
+            --i;
+        }
+        at(i) = e;
+        head = (head + 1) & kMask;
+    }
     // Removes the Event at place i (i < size()).
     void eraseAt(size_t i);
     // Removes every clearable Event, keeping the order of the others; returns
