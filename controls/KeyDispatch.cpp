@@ -7,15 +7,6 @@
 
 namespace lumorax {
 
-namespace {
-constexpr int32_t kSoundHoldStart = heldKey::kSoundStart;
-constexpr int32_t kSoundHoldShort = heldKey::kSoundShort;
-constexpr int32_t kPanelDoorCut = doorCutSwitch::kPanel;
-constexpr int32_t kDoorCutPictureA = doorCutSwitch::kPictureA;
-constexpr int32_t kDoorCutPictureB = doorCutSwitch::kPictureB;
-constexpr int32_t kDoorCutCars = doorCutSwitch::kCars;
-} // namespace
-
 void ATSmaster::KeyDown(int32_t key) {
     const int32_t mode = monitor.screenMode;
     if (mode == kScreenDoorControl) {
@@ -54,7 +45,7 @@ void ATSmaster::KeyDown(int32_t key) {
         monitor.chime(0);
         break;
     case cabKey::kDoorCut:
-        if (monitor.cars == kDoorCutCars &&
+        if (monitor.cars == doorCutSwitch::kCars &&
             monitor.stationAt(monitor.previousStation) > monitor.stationAt(monitor.nextStation)) {
             monitor.toggleDoorCut();
         }
@@ -104,7 +95,7 @@ void ATSmaster::holdSound(bool pressed) {
     if (pressed) {
         if (keyPressStart < 0) {
             keyPressStart = vehicleState.time;
-            outputQueue.setSound(kSoundHoldStart, kSoundPlayOnce);
+            outputQueue.setSound(heldKey::kSoundStart, kSoundPlayOnce);
         }
         return;
     }
@@ -112,8 +103,8 @@ void ATSmaster::holdSound(bool pressed) {
     const int64_t heldMs =
         static_cast<int64_t>(vehicleState.time) - static_cast<int64_t>(keyPressStart);
     if (heldMs < kHoldSoundLimitMs) {
-        outputQueue.setSound(kSoundHoldStart, kSoundStop);
-        outputQueue.setSound(kSoundHoldShort, kSoundPlayOnce);
+        outputQueue.setSound(heldKey::kSoundStart, kSoundStop);
+        outputQueue.setSound(heldKey::kSoundShort, kSoundPlayOnce);
     }
     keyPressStart = kKeyUp;
 }
@@ -121,7 +112,7 @@ void ATSmaster::holdSound(bool pressed) {
 // Key 8 on a six-car train running towards decreasing positions. The flip of
 // doorCut happens whether or not the picture in slot 111 changes.
 void MonitorUnit::toggleDoorCut() {
-    output->toggle(kPanelDoorCut, kDoorCutPictureA, kDoorCutPictureB);
+    output->toggle(doorCutSwitch::kPanel, doorCutSwitch::kPictureA, doorCutSwitch::kPictureB);
     doorCut = doorCut == 1 ? 0 : 1;
 }
 

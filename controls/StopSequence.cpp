@@ -12,10 +12,6 @@ namespace lumorax {
 
 namespace {
 using namespace stopSlots;
-// Door-cut lamp, lit at a route change that runs towards decreasing positions.
-constexpr int32_t kPanelDoorCutLamp = doorCutSwitch::kPanel;
-constexpr int32_t kPanelDoorLampBase = doorLamps::kPanelBase;
-constexpr int32_t kDoorLampSideStride = doorLamps::kSideStride;
 constexpr int32_t kPanelLastSlot = 255;
 
 constexpr int32_t kDoorLampDelayStepMs = 2; // a lamp's delay is 2 ms per rand100 step
@@ -59,12 +55,14 @@ void MonitorUnit::applyRouteChange() {
     }
     if (stationAt(route[0]) > stationAt(route[1])) {
         sidesSwapped = true;
+        // The door-cut lamp is lit at a route change that runs towards
+        // decreasing positions.
         if (cars == kSixCars) {
-            output->setPanel(kPanelDoorCutLamp, 1);
+            output->setPanel(doorCutSwitch::kPanel, 1);
         } else if (cars == kThreeCars) {
             UniformDraw rand2(0, 1);
             if (rand2(rng) == 1) {
-                output->setPanel(kPanelDoorCutLamp, 1);
+                output->setPanel(doorCutSwitch::kPanel, 1);
             }
         }
     }
@@ -76,7 +74,8 @@ int32_t MonitorUnit::scheduleDoorLamps(int32_t closing, int32_t side, int32_t ti
     UniformDraw rand100(0, 99);
     int32_t latest = 0;
     const int64_t lamps = static_cast<int64_t>(cars) - doorCut;
-    const int64_t firstSlot = kPanelDoorLampBase + static_cast<int64_t>(kDoorLampSideStride) * side;
+    const int64_t firstSlot =
+        doorLamps::kPanelBase + static_cast<int64_t>(doorLamps::kSideStride) * side;
     for (int64_t i = 0; i < lamps; ++i) {
         // A car whose lamp would lie past the panel gets no lamp; slots rise
         // with the car, so neither does any car after it.

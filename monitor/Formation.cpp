@@ -14,12 +14,6 @@ namespace lumorax {
 namespace {
 using namespace formation;
 
-// Sounds stopped at every set-up: the overspeed alarm and the two door sounds
-// (232 loops while a door stands open).
-constexpr int32_t kSoundAlarm = alarm::kSoundAlarm;
-constexpr int32_t kSoundDoorLoop = doorSlots::kSoundDoorOpen;
-constexpr int32_t kSoundDoorSecond = doorSlots::kSoundDoorKeyHold;
-
 // A slot code the output queue refuses (with its "assertion error." report).
 constexpr int32_t kOutsidePanel = kHostSlotCount;
 
@@ -61,9 +55,11 @@ void MonitorUnit::setUp(VehicleState* state, EventQueue* eventQueue, ATSmaster* 
     master = owner;
     output = outputQueue;
     loadStationPositions();
-    output->setSound(kSoundAlarm, kSoundStop);
-    output->setSound(kSoundDoorLoop, kSoundStop);
-    output->setSound(kSoundDoorSecond, kSoundStop);
+    // Sounds stopped at every set-up: the overspeed alarm and the two door
+    // sounds (232 loops while a door stands open).
+    output->setSound(alarm::kSoundAlarm, kSoundStop);
+    output->setSound(doorSlots::kSoundDoorOpen, kSoundStop);
+    output->setSound(doorSlots::kSoundDoorKeyHold, kSoundStop);
 }
 
 // Last monitor step of SetVehicleSpec, after the AtsUnit's set-up.

@@ -31,18 +31,6 @@ constexpr double kNearBelowM = 45.0;
 constexpr double kMiddleBelowM = 100.0;
 constexpr int32_t kNoChange = -1; // approach table: the step stays
 
-constexpr int32_t kBeaconLampPanel = beaconLamp::kPanel;
-constexpr int32_t kBeaconLampOff = beaconLamp::kOff;
-constexpr int32_t kBeaconLampLit = beaconLamp::kLit;
-constexpr int32_t kBeaconLampAlternate = beaconLamp::kAlternate;
-constexpr int32_t kBeaconLampBlinking = beaconLamp::kBlinking;
-constexpr int32_t kBeaconLampSteady = beaconLamp::kSteady;
-
-constexpr int32_t kPatternWarningPanel = patternWarning::kPanel;
-constexpr int32_t kPatternWarningOff = patternWarning::kOff;
-constexpr int32_t kPatternWarningFirst = patternWarning::kFirst;
-constexpr int32_t kPatternWarningSecond = patternWarning::kSecond;
-
 constexpr int32_t kBlinkPeriodMs = 1000; // both blinking lamps repeat every 1000 ms
 constexpr int32_t kBlinkHalfMs = 500;    // the second write of a pair comes 500 ms later
 
@@ -265,16 +253,18 @@ void AtsUnit::limitBeacon(int32_t kind, double distance, int32_t signal) {
 // Type-105 beacon (between frames). A new start first removes the pair that is
 // running, so the stop that follows always reaches every blink started.
 void AtsUnit::setBeaconLamp(int32_t mode) {
-    if (mode == kBeaconLampBlinking || mode == kBeaconLampSteady) {
+    if (mode == beaconLamp::kBlinking || mode == beaconLamp::kSteady) {
         if (beaconLampEventA != kNoEvent || beaconLampEventB != kNoEvent) {
             events->remove(beaconLampEventA);
             events->remove(beaconLampEventB);
         }
         const int32_t now = vehicleState->time;
-        const int32_t second = mode == kBeaconLampBlinking ? kBeaconLampAlternate : kBeaconLampLit;
+        const int32_t second =
+            mode == beaconLamp::kBlinking ? beaconLamp::kAlternate : beaconLamp::kLit;
         beaconLampEventB = events->add(addSaturatedMs(now, kBlinkHalfMs), kBlinkPeriodMs,
-                                       kBeaconLampPanel, second, true);
-        beaconLampEventA = events->add(now, kBlinkPeriodMs, kBeaconLampPanel, kBeaconLampLit, true);
+                                       beaconLamp::kPanel, second, true);
+        beaconLampEventA =
+            events->add(now, kBlinkPeriodMs, beaconLamp::kPanel, beaconLamp::kLit, true);
         return;
     }
     if (beaconLampEventA != kNoEvent && beaconLampEventB != kNoEvent) {
@@ -283,7 +273,7 @@ void AtsUnit::setBeaconLamp(int32_t mode) {
         beaconLampEventA = kNoEvent;
         beaconLampEventB = kNoEvent;
     }
-    output->setPanel(kBeaconLampPanel, kBeaconLampOff);
+    output->setPanel(beaconLamp::kPanel, beaconLamp::kOff);
 }
 
 // Called by ATSmaster::checkPattern between frames. Once started the warning
@@ -293,17 +283,18 @@ void AtsUnit::setPatternWarning(bool on) {
     if (on) {
         if (patternWarningEventA == kNoEvent) {
             const int32_t now = vehicleState->time;
-            patternWarningEventA =
-                events->add(now, kBlinkPeriodMs, kPatternWarningPanel, kPatternWarningFirst, true);
-            patternWarningEventB = events->add(addSaturatedMs(now, kBlinkHalfMs), kBlinkPeriodMs,
-                                               kPatternWarningPanel, kPatternWarningSecond, true);
+            patternWarningEventA = events->add(now, kBlinkPeriodMs, patternWarning::kPanel,
+                                               patternWarning::kFirst, true);
+            patternWarningEventB =
+                events->add(addSaturatedMs(now, kBlinkHalfMs), kBlinkPeriodMs,
+                            patternWarning::kPanel, patternWarning::kSecond, true);
         }
         return;
     }
     if (patternWarningEventA != kNoEvent) {
         events->remove(patternWarningEventA);
         events->remove(patternWarningEventB);
-        output->setPanel(kPatternWarningPanel, kPatternWarningOff);
+        output->setPanel(patternWarning::kPanel, patternWarning::kOff);
         patternWarningEventB = kNoEvent;
         patternWarningEventA = kNoEvent;
     }

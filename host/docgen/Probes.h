@@ -63,7 +63,7 @@ DoorLampLayout doorLamps(int32_t cars);
 // the given panel slots.
 std::vector<int32_t> stepLamps(int32_t step, const std::vector<int32_t>& slots);
 
-// Whether a field of the vehicle specification changes anything the plug-in
+// Whether a field of the host's VehicleSpec record changes anything the plug-in
 // shows or commands on a drive through signals, beacons, keys and doors.
 enum class SpecField { BrakeNotches, PowerNotches, AtsNotch, B67Notch, Cars };
 bool specFieldMatters(SpecField field);
