@@ -283,6 +283,18 @@ void Runner::hostCall(const Command& c, bool fromDriver) {
         stopBraking_ = false;
         stopGoalUm_ = c.position;
         stopNotch_ = c.value > 0 ? c.value : std::max(1, spec_.brakeNotches / 2);
+        if (driving_ && model_ && c.position > locationUm_ &&
+            model_->stoppingDistance(stopNotch_) > c.position - locationUm_) {
+            // The driver brakes at once, but the notch cannot hold the train
+            // in the room left: say so now, not only when the stop is missed.
+            warn(c.line, "stopat " + metres(c.position) + " cannot be reached: at " +
+                             formatSpeed(state_.speed) + " km/h the train needs " +
+                             formatLocation(
+                                 static_cast<double>(model_->stoppingDistance(stopNotch_)) / 1e6) +
+                             " m with brake notch " + std::to_string(stopNotch_) + " and has " +
+                             formatLocation(static_cast<double>(c.position - locationUm_) / 1e6) +
+                             " m; it will stand past it (brake earlier or give notch=)");
+        }
         recorder_.note(who + "aims to stop at " + metres(c.position) + " m with brake notch " +
                        std::to_string(stopNotch_));
         return;
