@@ -8,10 +8,6 @@ namespace lumorax {
 
 namespace {
 constexpr int32_t kNotPending = -1;
-// Performances of one repeating Event in one run at most: 8 s of a 500 ms
-// blink, 16 s of a 1000 ms one. Ordinary frame gaps stay below this and get
-// the full catch-up, one performance per missed interval.
-constexpr int64_t kMaxCatchUp = 16;
 // Pending Events at most. A session keeps a few dozen pending (one door
 // movement schedules up to 136 lamps); only a host that calls the door
 // entry points thousands of times between two frames gets near it. Past it
@@ -30,12 +26,6 @@ int32_t nextId(int32_t id) {
 // which no frame's time is ever later than.
 int32_t firstTime(const EventRing& ring) {
     return ring.empty() ? std::numeric_limits<int32_t>::max() : ring.front().time;
-}
-// True for a repeating Event due kMaxCatchUp or more intervals before `now`;
-// performDue then moves it on instead of performing each missed interval.
-inline bool isFarBehind(const Event& e, int32_t now) {
-    const int64_t late = static_cast<int64_t>(now) - 1 - e.time; // 0 or more when due
-    return e.interval > 0 && late >= kMaxCatchUp * e.interval;
 }
 } // namespace
 
@@ -85,6 +75,18 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
         armed = true;
         return;
     }
+    if (repeated.empty()) {
+        shortestRepeat = kNoRepeat;
+    }
+    // A repeating Event is far behind only when due kMaxCatchUp intervals or
+    // more before now. No waiting one is later than the first nor repeats
+    // faster than the shortest interval seen, so when the first is less late
+    // than kMaxCatchUp shortest intervals none is, nor does any become so in
+    // this run: each performance moves it on. Only then is the test of every
+    // performance left out.
+    const bool checkCatchUp =
+        !repeated.empty() &&
+        static_cast<int64_t>(now) - 1 - repeated.front().time >= kMaxCatchUp * shortestRepeat;
     // The times of the two rings' first Events, kept across the loop: taking
     // from one ring leaves the other as it is. An empty ring counts as an
     // Event at the int32 limit, which is never due. At equal times the
@@ -116,7 +118,7 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
             return;
         }
         Event& e = repeated.front();
-        if (isFarBehind(e, now)) {
+        if (checkCatchUp && isFarBehind(e, now)) {
             Event copy = e;
             repeated.popFront();
             performAndPlace(copy, now, panel, sound);
@@ -149,7 +151,7 @@ void EventQueue::performAndPlace(Event& copy, int32_t now, int32_t* panel, int32
         const int64_t late = static_cast<int64_t>(now) - 1 - copy.time;
         const int64_t due = late / copy.interval + 1;
         copy.time = static_cast<int32_t>(copy.time + (due - kMaxCatchUp) * copy.interval);
-        repeated.insertBeforeEqual(copy);
+        placeRepeat(copy);
         return;
     }
     // Only a positive interval repeats; the Do below returns it. An interval
@@ -157,8 +159,15 @@ void EventQueue::performAndPlace(Event& copy, int32_t now, int32_t* panel, int32
     // so such an Event runs once.
     if (copy.Do(now, panel, sound) > 0) {
         copy.time = addSaturatedMs(copy.time, copy.interval);
-        repeated.insertBeforeEqual(copy);
+        placeRepeat(copy);
     }
+}
+
+void EventQueue::placeRepeat(const Event& e) {
+    if (e.interval < shortestRepeat) {
+        shortestRepeat = e.interval;
+    }
+    repeated.insertBeforeEqual(e);
 }
 
 int32_t EventQueue::clear() {
@@ -189,6 +198,9 @@ int32_t EventQueue::modify(int32_t id, int32_t what, int32_t value) {
     if (what == kModifyInterval) {
         const int32_t old = e.interval;
         e.interval = value;
+        if (value > 0 && value < shortestRepeat) {
+            shortestRepeat = value; // it may repeat faster now
+        }
         return old;
     }
     return what;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "output/Event.h"
@@ -70,6 +71,11 @@ class EventQueue {
     // repeat's new place is searched among the repeating Events only.
     EventRing added;
     EventRing repeated;
+    // The shortest interval (ms) of any Event placed among the repeating ones
+    // since that ring was last found empty; an interval changed by modify
+    // counts too. performDue tests it for Events far behind.
+    static constexpr int32_t kNoRepeat = std::numeric_limits<int32_t>::max();
+    int32_t shortestRepeat = kNoRepeat;
 
     struct Place {
         EventRing* ring;
@@ -83,6 +89,9 @@ class EventQueue {
     // moves it on) and places it among the repeating ones; called by performDue.
     void performAndPlace(Event& copy, int32_t now, int32_t* panel, int32_t* sound);
     int32_t insertAdded(const Event& e);
+    // Places a repeating Event among the others, before those due at its
+    // time or later.
+    void placeRepeat(const Event& e);
 };
 
 } // namespace lumorax

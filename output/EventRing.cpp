@@ -1,79 +1,85 @@
 #include "output/EventRing.h"
 
+#include <algorithm>
+
 namespace lumorax {
 
-EventRing::EventRing() : slots(kCapacity, Event(0, kOnce, 0, 0, 0, false)) {}
+EventRing::EventRing()
+    : store(kStoreSize, Event(0, kOnce, 0, 0, 0, false)), storeLimit(store.data() + kStoreSize),
+      first(store.data() + kStoreSize / 2), last(first) {}
+
+EventRing::EventRing(const EventRing& other)
+    : store(other.store), storeLimit(store.data() + kStoreSize),
+      first(store.data() + (other.first - other.store.data())),
+      last(store.data() + (other.last - other.store.data())) {}
+
+EventRing& EventRing::operator=(const EventRing& other) {
+    if (this != &other) {
+        store = other.store;
+        storeLimit = store.data() + kStoreSize;
+        first = store.data() + (other.first - other.store.data());
+        last = store.data() + (other.last - other.store.data());
+    }
+    return *this;
+}
 
 size_t EventRing::lowerBound(int32_t time) const {
-    size_t lo = 0;
-    size_t hi = count;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (at(mid).time < time) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo;
+    return static_cast<size_t>(
+        std::lower_bound(first, last, time, [](const Event& e, int32_t t) { return e.time < t; }) -
+        first);
 }
 
 size_t EventRing::upperBound(int32_t time) const {
-    size_t lo = 0;
-    size_t hi = count;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (at(mid).time <= time) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo;
+    return static_cast<size_t>(
+        std::upper_bound(first, last, time, [](int32_t t, const Event& e) { return t < e.time; }) -
+        first);
 }
 
 void EventRing::insertAt(size_t i, const Event& e) {
-    if (i < count - i) {
-        // The Events before place i step one back, into the free slot in
-        // front of the head.
-        head = (head + kMask) & kMask;
-        for (size_t k = 0; k < i; ++k) {
-            at(k) = at(k + 1);
+    if (i < size() - i) {
+        // The Events before place i step one back.
+        if (first == lowestFirst()) {
+            recentre();
         }
+        std::copy(first, first + i, first - 1);
+        --first;
     } else {
-        for (size_t k = count; k > i; --k) {
-            at(k) = at(k - 1);
+        if (last == storeEnd()) {
+            recentre();
         }
+        std::copy_backward(first + i, last, last + 1);
+        ++last;
     }
-    at(i) = e;
-    ++count;
+    first[i] = e;
 }
 
 void EventRing::eraseAt(size_t i) {
-    if (i < count - 1 - i) {
-        for (size_t k = i; k > 0; --k) {
-            at(k) = at(k - 1);
-        }
-        head = (head + 1) & kMask;
+    if (i < size() - 1 - i) {
+        std::copy_backward(first, first + i, first + i + 1);
+        ++first;
     } else {
-        for (size_t k = i; k + 1 < count; ++k) {
-            at(k) = at(k + 1);
-        }
+        std::copy(first + i + 1, last, first + i);
+        --last;
     }
-    --count;
 }
 
 size_t EventRing::eraseClearable() {
-    size_t kept = 0;
-    for (size_t k = 0; k < count; ++k) {
-        if (!at(k).clearable) {
-            at(kept) = at(k);
-            ++kept;
-        }
-    }
-    const size_t removed = count - kept;
-    count = kept;
+    Event* kept = std::remove_if(first, last, [](const Event& e) { return e.clearable; });
+    const size_t removed = static_cast<size_t>(last - kept);
+    last = kept;
     return removed;
+}
+
+void EventRing::recentre() {
+    const size_t n = size();
+    Event* const to = lowestFirst() + (kStoreSize - kNearEnd - n) / 2;
+    if (to < first) {
+        std::copy(first, last, to);
+    } else if (to > first) {
+        std::copy_backward(first, last, to + n);
+    }
+    first = to;
+    last = to + n;
 }
 
 } // namespace lumorax

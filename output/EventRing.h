@@ -1,7 +1,12 @@
-// Pending Events in time order, held in a ring of fixed capacity: taking the
-// earliest one costs the same however many wait, and an insertion or a
-// removal moves only the Events on its shorter side. The storage is set aside
-// once, when the ring is built; nothing is allocated afterwards.
+// Pending Events in time order, held in one run of places inside a fixed
+// store twice the largest number held: taking the earliest one costs the
+// same however many wait, and an insertion or a removal moves only the
+// Events on its shorter side. The run slides along the store as Events are
+// taken from its front and placed at its back; when it reaches an end of the
+// store it is moved back to the middle once, which happens at most once per
+// kCapacity / 2 insertions, so its cost spread over them stays below one
+// Event copy each. The storage is set aside once, when the ring is built;
+// nothing is allocated afterwards.
 #pragma once
 
 #include <cstddef>
@@ -14,21 +19,21 @@ namespace lumorax {
 
 class EventRing {
   public:
-    static constexpr size_t kCapacity = 1024; // Events; a power of two
+    static constexpr size_t kCapacity = 1024; // Events held at most
 
     EventRing();
+    // A copy holds the same Events in its own store.
+    EventRing(const EventRing& other);
+    EventRing& operator=(const EventRing& other);
 
-    size_t size() const { return count; }
-    bool empty() const { return count == 0; }
+    size_t size() const { return static_cast<size_t>(last - first); }
+    bool empty() const { return first == last; }
     // The i-th Event in order, 0 being the earliest; i < size().
-    Event& at(size_t i) { return slots[(head + i) & kMask]; }
-    const Event& at(size_t i) const { return slots[(head + i) & kMask]; }
-    Event& front() { return slots[head]; }
-    const Event& front() const { return slots[head]; }
-    void popFront() {
-        head = (head + 1) & kMask;
-        --count;
-    }
+    Event& at(size_t i) { return first[i]; }
+    const Event& at(size_t i) const { return first[i]; }
+    Event& front() { return *first; }
+    const Event& front() const { return *first; }
+    void popFront() { ++first; }
 
     // Place of the first Event due at `time` ms or later (lowerBound) or
     // strictly later (upperBound), size() if there is none.
@@ -41,22 +46,25 @@ class EventRing {
     // so its place is first looked for among the last few Events, each moved
     // up one as it is passed; further in, the search halves.
     void insertBeforeEqual(const Event& e) {
-        constexpr size_t kNearEnd = 4; // Events passed from the end before searching
-        size_t i = count;
-        while (i > 0 && at(i - 1).time >= e.time) {
-            if (count - i == kNearEnd) {
+        if (last == storeEnd()) {
+            recentre();
+        }
+        Event* p = last;
+        const Event* const nearest = nearestWalked();
+        while (p != first && (p - 1)->time >= e.time) {
+            if (p == nearest) {
                 // Too far from the end: undo the moves and search instead.
-                for (size_t k = i; k < count; ++k) {
-                    at(k) = at(k + 1);
+                for (Event* q = p; q != last; ++q) {
+                    *q = *(q + 1);
                 }
                 insertAt(lowerBound(e.time), e);
                 return;
             }
-            at(i) = at(i - 1);
-            --i;
+            *p = *(p - 1);
+            --p;
         }
-        at(i) = e;
-        ++count;
+        *p = e;
+        ++last;
     }
     // The first Event, due again at `time` ms, moves to its place before the
     // Events due at that time or later (size() > 0). Called for a repeat just
@@ -64,26 +72,32 @@ class EventRing {
     // from the end, each Event passed moving up one; further in than the
     // last few, the search halves.
     void requeueFront(int32_t time) {
-        constexpr size_t kNearEnd = 4; // Events passed from the end before searching
-        Event e = front();
-        e.time = time;
-        // Places 1 .. count - 1 hold the others; the free place is count.
-        size_t i = count;
-        while (i > 1 && at(i - 1).time >= time) {
-            if (count - i == kNearEnd) {
+        if (last == storeEnd()) {
+            recentre();
+        }
+        const Event e = *first;
+        // first + 1 .. last - 1 hold the others; the free place is last.
+        Event* p = last;
+        const Event* const nearest = nearestWalked();
+        while (p - 1 != first && (p - 1)->time >= time) {
+            if (p == nearest) {
                 // Too far from the end: undo the moves and search instead.
-                for (size_t k = i; k < count; ++k) {
-                    at(k) = at(k + 1);
+                for (Event* q = p; q != last; ++q) {
+                    *q = *(q + 1);
                 }
-                popFront();
-                insertAt(lowerBound(time), e);
+                ++first;
+                Event moved = e;
+                moved.time = time;
+                insertAt(lowerBound(time), moved);
                 return;
             }
-            at(i) = at(i - 1);
-            --i;
+            *p = *(p - 1);
+            --p;
         }
-        at(i) = e;
-        head = (head + 1) & kMask;
+        *p = e;
+        p->time = time;
+        ++first;
+        ++last;
     }
     // Removes the Event at place i (i < size()).
     void eraseAt(size_t i);
@@ -92,11 +106,25 @@ class EventRing {
     size_t eraseClearable();
 
   private:
-    static constexpr size_t kMask = kCapacity - 1;
+    static constexpr size_t kStoreSize = 2 * kCapacity; // places in the store
+    // Events passed from the end before the place is searched for instead.
+    static constexpr ptrdiff_t kNearEnd = 4;
 
-    std::vector<Event> slots; // kCapacity Events
-    size_t head = 0;          // slot of the earliest Event
-    size_t count = 0;
+    // The lowest place the first Event may take: kNearEnd places stay free
+    // in front of it.
+    Event* lowestFirst() { return store.data() + kNearEnd; }
+    Event* storeEnd() { return storeLimit; }
+    // The place at which a walk from the end gives up and searches instead.
+    // With fewer Events held it lies before the first, where no walk gets;
+    // the store keeps kNearEnd places in front of the first free for it.
+    const Event* nearestWalked() const { return last - kNearEnd; }
+    // Moves the Events to the middle of the store, leaving room at both ends.
+    void recentre();
+
+    std::vector<Event> store; // kStoreSize places
+    Event* storeLimit;        // one past the store's last place
+    Event* first;             // the earliest Event
+    Event* last;              // one past the latest
 };
 
 } // namespace lumorax
