@@ -22,11 +22,6 @@ constexpr size_t kMaxPending = EventRing::kCapacity;
 int32_t nextId(int32_t id) {
     return id < std::numeric_limits<int32_t>::max() ? id + 1 : 2;
 }
-// Time of the first Event of a ring; an empty ring gives the int32 limit,
-// which no frame's time is ever later than.
-int32_t firstTime(const EventRing& ring) {
-    return ring.empty() ? std::numeric_limits<int32_t>::max() : ring.front().time;
-}
 } // namespace
 
 EventQueue::EventQueue() : lastId(1), armed(false) {
@@ -83,16 +78,15 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
     // faster than the shortest interval seen, so when the first is less late
     // than kMaxCatchUp shortest intervals none is, nor does any become so in
     // this run: each performance moves it on. Only then is the test of every
-    // performance left out.
+    // performance left out. (An empty ring's end mark is never late.)
     const bool checkCatchUp =
-        !repeated.empty() &&
-        static_cast<int64_t>(now) - 1 - repeated.front().time >= kMaxCatchUp * shortestRepeat;
+        static_cast<int64_t>(now) - 1 - repeated.firstTime() >= kMaxCatchUp * shortestRepeat;
     // The times of the two rings' first Events, kept across the loop: taking
     // from one ring leaves the other as it is. An empty ring counts as an
     // Event at the int32 limit, which is never due. At equal times the
     // repeating Event comes first.
-    int32_t addedFirst = firstTime(added);
-    int32_t repeatFirst = firstTime(repeated);
+    int32_t addedFirst = added.firstTime();
+    int32_t repeatFirst = repeated.firstTime();
     for (;;) {
         if (addedFirst < repeatFirst) {
             if (addedFirst >= now) {
@@ -103,15 +97,15 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
                 // A one-shot only writes and goes.
                 e.Do(now, panel, sound);
                 added.popFront();
-                addedFirst = firstTime(added);
+                addedFirst = added.firstTime();
                 continue;
             }
             // An added repeating Event joins the repeating ones.
             Event copy = e;
             added.popFront();
-            addedFirst = firstTime(added);
+            addedFirst = added.firstTime();
             performAndPlace(copy, now, panel, sound);
-            repeatFirst = firstTime(repeated);
+            repeatFirst = repeated.firstTime();
             continue;
         }
         if (repeatFirst >= now) {
@@ -135,7 +129,7 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
             }
             repeated.popFront(); // its interval was changed to no repeat
         }
-        repeatFirst = firstTime(repeated);
+        repeatFirst = repeated.firstTime();
     }
 }
 
@@ -191,8 +185,7 @@ int32_t EventQueue::modify(int32_t id, int32_t what, int32_t value) {
     Event& e = p.ring->at(p.index);
     if (what == kModifySlot) {
         const int32_t old = e.slot;
-        e.slot = value;
-        e.target = nullptr;
+        e.setSlot(value);
         return old;
     }
     if (what == kModifyInterval) {

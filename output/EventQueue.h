@@ -34,8 +34,7 @@ class EventQueue {
     // The first call after construction only arms the queue. Most frames
     // have nothing due, so that is checked here, inline.
     void run(int32_t now, int32_t* panel, int32_t* sound) {
-        if (armed && (added.empty() || added.front().time >= now) &&
-            (repeated.empty() || repeated.front().time >= now)) {
+        if (armed && added.firstTime() >= now && repeated.firstTime() >= now) {
             return;
         }
         performDue(now, panel, sound);

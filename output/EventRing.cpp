@@ -6,7 +6,9 @@ namespace lumorax {
 
 EventRing::EventRing()
     : store(kStoreSize, Event(0, kOnce, 0, 0, 0, false)), storeLimit(store.data() + kStoreSize),
-      first(store.data() + kStoreSize / 2), last(first) {}
+      first(store.data() + kStoreSize / 2), last(first) {
+    last->time = kEndTime;
+}
 
 EventRing::EventRing(const EventRing& other)
     : store(other.store), storeLimit(store.data() + kStoreSize),
@@ -44,10 +46,11 @@ void EventRing::insertAt(size_t i, const Event& e) {
         std::copy(first, first + i, first - 1);
         --first;
     } else {
-        if (last == storeEnd()) {
+        if (backFull()) {
             recentre();
         }
-        std::copy_backward(first + i, last, last + 1);
+        // The Events from place i on and the end mark step one up.
+        std::copy_backward(first + i, last + 1, last + 2);
         ++last;
     }
     first[i] = e;
@@ -58,7 +61,7 @@ void EventRing::eraseAt(size_t i) {
         std::copy_backward(first, first + i, first + i + 1);
         ++first;
     } else {
-        std::copy(first + i + 1, last, first + i);
+        std::copy(first + i + 1, last + 1, first + i); // the end mark too
         --last;
     }
 }
@@ -67,16 +70,18 @@ size_t EventRing::eraseClearable() {
     Event* kept = std::remove_if(first, last, [](const Event& e) { return e.clearable; });
     const size_t removed = static_cast<size_t>(last - kept);
     last = kept;
+    last->time = kEndTime;
     return removed;
 }
 
 void EventRing::recentre() {
     const size_t n = size();
     Event* const to = lowestFirst() + (kStoreSize - kNearEnd - n) / 2;
+    // The Events and the end mark behind them.
     if (to < first) {
-        std::copy(first, last, to);
+        std::copy(first, last + 1, to);
     } else if (to > first) {
-        std::copy_backward(first, last, to + n);
+        std::copy_backward(first, last + 1, to + n + 1);
     }
     first = to;
     last = to + n;

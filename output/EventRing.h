@@ -5,12 +5,15 @@
 // taken from its front and placed at its back; when it reaches an end of the
 // store it is moved back to the middle once, which happens at most once per
 // kCapacity / 2 insertions, so its cost spread over them stays below one
-// Event copy each. The storage is set aside once, when the ring is built;
-// nothing is allocated afterwards.
+// Event copy each. The place after the last Event holds an end mark, an
+// Event time no frame reaches, so the first time can be read without asking
+// whether the ring is empty. The storage is set aside once, when the ring is
+// built; nothing is allocated afterwards.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "output/Event.h"
@@ -20,6 +23,8 @@ namespace lumorax {
 class EventRing {
   public:
     static constexpr size_t kCapacity = 1024; // Events held at most
+    // Time of the end mark: the int32 limit, which no frame's time is later than.
+    static constexpr int32_t kEndTime = std::numeric_limits<int32_t>::max();
 
     EventRing();
     // A copy holds the same Events in its own store.
@@ -33,6 +38,8 @@ class EventRing {
     const Event& at(size_t i) const { return first[i]; }
     Event& front() { return *first; }
     const Event& front() const { return *first; }
+    // Time of the first Event; kEndTime when the ring is empty.
+    int32_t firstTime() const { return first->time; }
     void popFront() { ++first; }
 
     // Place of the first Event due at `time` ms or later (lowerBound) or
@@ -46,7 +53,7 @@ class EventRing {
     // so its place is first looked for among the last few Events, each moved
     // up one as it is passed; further in, the search halves.
     void insertBeforeEqual(const Event& e) {
-        if (last == storeEnd()) {
+        if (backFull()) {
             recentre();
         }
         Event* p = last;
@@ -54,9 +61,7 @@ class EventRing {
         while (p != first && (p - 1)->time >= e.time) {
             if (p == nearest) {
                 // Too far from the end: undo the moves and search instead.
-                for (Event* q = p; q != last; ++q) {
-                    *q = *(q + 1);
-                }
+                undoWalk(p);
                 insertAt(lowerBound(e.time), e);
                 return;
             }
@@ -65,6 +70,7 @@ class EventRing {
         }
         *p = e;
         ++last;
+        last->time = kEndTime;
     }
     // The first Event, due again at `time` ms, moves to its place before the
     // Events due at that time or later (size() > 0). Called for a repeat just
@@ -72,7 +78,7 @@ class EventRing {
     // from the end, each Event passed moving up one; further in than the
     // last few, the search halves.
     void requeueFront(int32_t time) {
-        if (last == storeEnd()) {
+        if (backFull()) {
             recentre();
         }
         const Event e = *first;
@@ -82,9 +88,7 @@ class EventRing {
         while (p - 1 != first && (p - 1)->time >= time) {
             if (p == nearest) {
                 // Too far from the end: undo the moves and search instead.
-                for (Event* q = p; q != last; ++q) {
-                    *q = *(q + 1);
-                }
+                undoWalk(p);
                 ++first;
                 Event moved = e;
                 moved.time = time;
@@ -98,6 +102,7 @@ class EventRing {
         p->time = time;
         ++first;
         ++last;
+        last->time = kEndTime;
     }
     // Removes the Event at place i (i < size()).
     void eraseAt(size_t i);
@@ -113,18 +118,27 @@ class EventRing {
     // The lowest place the first Event may take: kNearEnd places stay free
     // in front of it.
     Event* lowestFirst() { return store.data() + kNearEnd; }
-    Event* storeEnd() { return storeLimit; }
+    // No place is left behind the end mark.
+    bool backFull() const { return last + 1 == storeLimit; }
     // The place at which a walk from the end gives up and searches instead.
     // With fewer Events held it lies before the first, where no walk gets;
     // the store keeps kNearEnd places in front of the first free for it.
     const Event* nearestWalked() const { return last - kNearEnd; }
+    // Moves the Events from place p on, each moved up one by a walk from the
+    // end, back where they were, and puts the end mark back behind them.
+    void undoWalk(Event* p) {
+        for (Event* q = p; q != last; ++q) {
+            *q = *(q + 1);
+        }
+        last->time = kEndTime;
+    }
     // Moves the Events to the middle of the store, leaving room at both ends.
     void recentre();
 
     std::vector<Event> store; // kStoreSize places
     Event* storeLimit;        // one past the store's last place
     Event* first;             // the earliest Event
-    Event* last;              // one past the latest
+    Event* last;              // one past the latest: the end mark
 };
 
 } // namespace lumorax

@@ -97,6 +97,44 @@ TEST(TimeJumpCatchUp, TheFrameEndsAsAFullCatchUpWouldLeaveIt) {
     }
 }
 
+// Repeats that already wait after a performance when the clock jumps: each
+// is held to the bound by its own interval, whichever repeat comes first and
+// whatever interval it had when it was placed.
+TEST(TimeJumpCatchUp, RepeatsAlreadyWaitingAreHeldToTheBound) {
+    struct Case {
+        const char* what;
+        int32_t firstInterval;  // ms, the repeat due at 0
+        int32_t secondInterval; // ms, the repeat due at 500
+        int32_t changedTo;      // ms, the second's interval after the first frame, 0: unchanged
+        int32_t now;            // ms, the frame after the jump
+        int performed;
+    };
+    const Case cases[] = {
+        {"one repeat", 500, 0, 0, 100000, 16},
+        // the first (1000 ms) is only one interval behind, the second (10 ms)
+        // 149: 1 + 16
+        {"a slow repeat before a fast one", 1000, 10, 0, 2000, 17},
+        // the second was placed at 1500 with 1000 ms, then made a 10 ms one: 2 + 16
+        {"an interval made shorter while waiting", 1000, 1000, 10, 3000, 18},
+    };
+    for (const Case& c : cases) {
+        ArmedQueue a;
+        a.q.add(0, c.firstInterval, 40, 1, true);
+        int32_t second = 0;
+        if (c.secondInterval > 0) {
+            second = a.q.add(500, c.secondInterval, 41, 1, true);
+        }
+        a.run(501); // both performed once and placed again
+        if (c.changedTo > 0) {
+            a.q.modify(second, kModifyInterval, c.changedTo);
+        }
+        EXPECT_EQ(a.run(c.now), c.performed) << c.what;
+        for (const Event& e : a.q.events()) {
+            EXPECT_GE(e.time, c.now) << c.what; // nothing left due
+        }
+    }
+}
+
 TEST(TimeJumpCatchUp, AJumpBackwardsPerformsNothingUntilTheClockReturns) {
     ArmedQueue a;
     a.q.add(5000, 500, 30, 1, true);
