@@ -11,10 +11,12 @@ constexpr int32_t kNotPending = -1;
 // Pending Events at most. A session keeps a few dozen pending (one door
 // movement schedules up to 136 lamps); only a host that calls the door
 // entry points thousands of times between two frames gets near it. Past it
-// a new Event is dropped. The bound sizes the two rings, which are set aside
-// once when the queue is built, so the queue's memory stays fixed (32 bytes
-// an Event on a 64-bit build) and a frame performs at most this many Events
-// besides the bounded catch-up of the repeating ones.
+// a new Event is dropped. The cost of a performance does not depend on it;
+// it bounds the memory and the frame: the two rings' stores, set aside once
+// when the queue is built, hold twice this many places each (32 bytes a
+// place on a 64-bit build, 28 on a 32-bit one: 128 KB and 112 KB for the
+// queue), and a frame performs at most this many Events besides the bounded
+// catch-up of the repeating ones.
 constexpr size_t kMaxPending = EventRing::kCapacity;
 
 // The id after `id`. After 2^31 - 2 ids (years of continuous driving) the

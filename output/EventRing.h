@@ -81,24 +81,25 @@ class EventRing {
         if (backFull()) {
             recentre();
         }
-        const Event e = *first;
-        // first + 1 .. last - 1 hold the others; the free place is last.
+        // first + 1 .. last - 1 hold the others; the free place is last. The
+        // walk moves only those, so the first stays where it is until it is
+        // copied to its new place.
         Event* p = last;
         const Event* const nearest = nearestWalked();
         while (p - 1 != first && (p - 1)->time >= time) {
             if (p == nearest) {
                 // Too far from the end: undo the moves and search instead.
                 undoWalk(p);
-                ++first;
-                Event moved = e;
+                Event moved = *first;
                 moved.time = time;
+                ++first;
                 insertAt(lowerBound(time), moved);
                 return;
             }
             *p = *(p - 1);
             --p;
         }
-        *p = e;
+        *p = *first;
         p->time = time;
         ++first;
         ++last;
