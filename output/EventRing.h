@@ -3,12 +3,12 @@
 // same however many wait, and an insertion or a removal moves only the
 // Events on its shorter side. The run slides along the store as Events are
 // taken from its front and placed at its back; when it reaches an end of the
-// store it is moved back to the middle once, which happens at most once per
-// kCapacity / 2 insertions, so its cost spread over them stays below one
-// Event copy each. The place after the last Event holds an end mark, an
-// Event time no frame reaches, so the first time can be read without asking
-// whether the ring is empty. The storage is set aside once, when the ring is
-// built; nothing is allocated afterwards.
+// store it is moved back to the middle once, after which about kCapacity / 2
+// insertions pass before it is moved again: spread over them, at most two
+// Event copies each with the ring full. The place after the last Event holds
+// an end mark, an Event time no frame reaches, so the first time can be read
+// without asking whether the ring is empty. The storage is set aside once,
+// when the ring is built; nothing is allocated afterwards.
 #pragma once
 
 #include <cstddef>
