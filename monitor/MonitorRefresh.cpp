@@ -103,20 +103,17 @@ void MonitorUnit::updateDisplays() {
 // the digits are worked out only when that count changes.
 void MonitorUnit::updateClock() {
     const int32_t minuteCount = vehicleState->time / kMsPerMinute;
-    int32_t* const digit = clockDigits.digits;
+    QueuedWrite* const digit = clockDigits.writes;
     if (minuteCount != clockDigits.from) {
         const int32_t hours = minuteCount / kMinutesPerHour;
         const int32_t minutes = minuteCount % kMinutesPerHour;
-        digit[0] = hours / 10;
-        digit[1] = hours % 10;
-        digit[2] = minutes / 10;
-        digit[3] = minutes % 10;
+        digit[0].value = hours / 10;
+        digit[1].value = hours % 10;
+        digit[2].value = minutes / 10;
+        digit[3].value = minutes % 10;
         clockDigits.from = minuteCount;
     }
-    output->setPanel(kPanelHoursTens, digit[0]);
-    output->setPanel(kPanelHoursUnits, digit[1]);
-    output->setPanel(kPanelMinutesTens, digit[2]);
-    output->setPanel(kPanelMinutesUnits, digit[3]);
+    output->setPanels(clockDigits.writes);
 }
 
 // Distance run since the last door opening or closing, in tenths of a km,
@@ -137,19 +134,17 @@ void MonitorUnit::updateDistance() {
         return;
     }
     const int32_t hundredsCount = static_cast<int32_t>(d) / kMPer100M;
-    int32_t* const digit = distanceDigits.digits;
+    QueuedWrite* const digit = distanceDigits.writes;
     if (hundredsCount != distanceDigits.from) {
         constexpr int32_t kHundredsPer10Km = kMPer10Km / kMPer100M;
         constexpr int32_t kHundredsPerKm = kMPerKm / kMPer100M;
         const int32_t tens = hundredsCount / kHundredsPer10Km;
-        digit[0] = tens == 0 ? kBlankDigit : tens % 10;
-        digit[1] = (hundredsCount / kHundredsPerKm) % 10;
-        digit[2] = hundredsCount % 10;
+        digit[0].value = tens == 0 ? kBlankDigit : tens % 10;
+        digit[1].value = (hundredsCount / kHundredsPerKm) % 10;
+        digit[2].value = hundredsCount % 10;
         distanceDigits.from = hundredsCount;
     }
-    output->setPanel(kPanelDistanceTensKm, digit[0]);
-    output->setPanel(kPanelDistanceKm, digit[1]);
-    output->setPanel(kPanelDistanceHundredsM, digit[2]);
+    output->setPanels(distanceDigits.writes);
 }
 
 void MonitorUnit::updateEmergencyLamp() {

@@ -139,8 +139,10 @@ class MonitorUnit {
     int32_t chimeCounter;
     int32_t doorSoundEvent;
     bool sidesSwapped;
-    refresh::DigitMemo clockDigits;    // hours tens, units, minutes tens, units
-    refresh::DigitMemo distanceDigits; // tens of km, km, hundreds of m
+    // hours tens, hours units, minutes tens, minutes units
+    refresh::DigitMemo<4> clockDigits = refresh::clockMemo();
+    // tens of km, km, hundreds of m
+    refresh::DigitMemo<3> distanceDigits = refresh::distanceMemo();
 };
 
 } // namespace lumorax
