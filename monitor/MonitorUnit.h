@@ -63,6 +63,7 @@ class MonitorUnit {
     // --- handle commands, read at the end of Elapse
     int32_t commandedBrake() const;
     int32_t commandedPower() const;
+    Handles commandedHandles() const; // the two above, the reverser and no constant speed
 
     // --- keys, menus and cab switches, between frames
     void toggleDoorCut();
