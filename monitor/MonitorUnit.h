@@ -46,17 +46,11 @@ class MonitorUnit {
     void setVehicleSpec(VehicleSpec spec);
     void initialize();
 
-    // --- per frame, inside Elapse (first of all per-frame work)
+    // --- per frame, inside Elapse (first of all per-frame work); elapse runs
+    //     the lamps, clock, distance counter and station messages itself
+    //     (monitor/MonitorRefresh.cpp) and calls these
     void elapse(int32_t* panel, int32_t* sound);
-    void updateCurrentLamps();
-    void updateSpeedStepLamps();
-    void updateDisplays();
-    void updateClock();
-    void updateDistance();
-    void updateEmergencyLamp();
     void updateCarStatus();
-    void updateApproachAnnouncement();
-    void updateNextStopMessage();
     void checkSpeedAlarm();
     void checkAcknowledgedAlarm();
 
