@@ -4,6 +4,7 @@
 // writes of the same frame), delayed restores as Events.
 #include "monitor/MonitorRefresh.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "monitor/MonitorUnit.h"
@@ -100,33 +101,43 @@ void updateClock(MonitorUnit& m, int32_t now) {
 
 // Distance run since the last door opening or closing, in tenths of a km,
 // the tens-of-km digit blank below 10 km. Every digit follows from the count
-// of whole 100 m, so they are worked out only when that count changes.
+// of whole 100 m, so they are worked out only when that count changes; while
+// the distance stays within the 100 m of the last count, not even the count
+// is worked out.
 void updateDistance(MonitorUnit& m, double location) {
     if (m.distanceOrigin == 0.0) {
         return; // never set: the digits keep what they show
     }
     const double d = location - m.distanceOrigin;
-    // Below 0, NaN, or beyond what an int32 holds: all blank. Converting such
-    // a value to an int32 would be undefined.
-    constexpr double kInt32Limit = 2147483648.0;
-    if (!(d >= 0.0 && d < kInt32Limit)) {
-        m.output->setPanel(kPanelDistanceTensKm, kBlankDigit);
-        m.output->setPanel(kPanelDistanceKm, kBlankDigit);
-        m.output->setPanel(kPanelDistanceHundredsM, kBlankDigit);
-        return;
+    DistanceMemo& memo = m.distanceDigits;
+    if (!(d >= memo.lowM && d < memo.highM)) {
+        // Below 0, NaN, or beyond what an int32 holds: all blank. Converting
+        // such a value to an int32 would be undefined.
+        constexpr double kInt32Limit = 2147483648.0;
+        if (!(d >= 0.0 && d < kInt32Limit)) {
+            m.output->setPanel(kPanelDistanceTensKm, kBlankDigit);
+            m.output->setPanel(kPanelDistanceKm, kBlankDigit);
+            m.output->setPanel(kPanelDistanceHundredsM, kBlankDigit);
+            return;
+        }
+        const int32_t hundredsCount = static_cast<int32_t>(d) / kMPer100M;
+        if (hundredsCount != memo.digits.from) {
+            constexpr int32_t kHundredsPer10Km = kMPer10Km / kMPer100M;
+            constexpr int32_t kHundredsPerKm = kMPerKm / kMPer100M;
+            const int32_t tens = hundredsCount / kHundredsPer10Km;
+            QueuedWrite* const digit = memo.digits.writes;
+            digit[0].value = tens == 0 ? kBlankDigit : tens % 10;
+            digit[1].value = (hundredsCount / kHundredsPerKm) % 10;
+            digit[2].value = hundredsCount % 10;
+            memo.digits.from = hundredsCount;
+        }
+        // For d from 0 up to the int32 limit, the count is k exactly when
+        // 100 k <= d < 100 (k + 1), every bound a whole number a double holds
+        // exactly; the limit caps the last.
+        memo.lowM = static_cast<double>(hundredsCount) * kMPer100M;
+        memo.highM = std::min(memo.lowM + kMPer100M, kInt32Limit);
     }
-    const int32_t hundredsCount = static_cast<int32_t>(d) / kMPer100M;
-    QueuedWrite* const digit = m.distanceDigits.writes;
-    if (hundredsCount != m.distanceDigits.from) {
-        constexpr int32_t kHundredsPer10Km = kMPer10Km / kMPer100M;
-        constexpr int32_t kHundredsPerKm = kMPerKm / kMPer100M;
-        const int32_t tens = hundredsCount / kHundredsPer10Km;
-        digit[0].value = tens == 0 ? kBlankDigit : tens % 10;
-        digit[1].value = (hundredsCount / kHundredsPerKm) % 10;
-        digit[2].value = hundredsCount % 10;
-        m.distanceDigits.from = hundredsCount;
-    }
-    m.output->setPanels(m.distanceDigits.writes);
+    m.output->setPanels(memo.digits.writes);
 }
 
 void updateEmergencyLamp(const MonitorUnit& m, int32_t* panel) {

@@ -70,11 +70,25 @@ constexpr DigitMemo<4> clockMemo() {
              OutputQueue::panelWrite(kPanelMinutesTens, 0),
              OutputQueue::panelWrite(kPanelMinutesUnits, 0)}};
 }
-constexpr DigitMemo<3> distanceMemo() {
-    return {DigitMemo<3>::kNone,
-            {OutputQueue::panelWrite(kPanelDistanceTensKm, 0),
-             OutputQueue::panelWrite(kPanelDistanceKm, 0),
-             OutputQueue::panelWrite(kPanelDistanceHundredsM, 0)}};
+
+// The distance counter's memo, with the distances (m since the origin) whose
+// count of whole 100 m is the one its digits were worked out from: from
+// lowM up to, not including, highM. A frame within them queues the digits
+// without working out the count again. Empty before the first count, so no
+// distance (and no NaN) falls within it then.
+struct DistanceMemo {
+    DigitMemo<3> digits;
+    double lowM;
+    double highM;
+};
+
+constexpr DistanceMemo distanceMemo() {
+    return {{DigitMemo<3>::kNone,
+             {OutputQueue::panelWrite(kPanelDistanceTensKm, 0),
+              OutputQueue::panelWrite(kPanelDistanceKm, 0),
+              OutputQueue::panelWrite(kPanelDistanceHundredsM, 0)}},
+            0.0,
+            0.0};
 }
 
 } // namespace lumorax::refresh

@@ -137,7 +137,7 @@ class MonitorUnit {
     // hours tens, hours units, minutes tens, minutes units
     refresh::DigitMemo<4> clockDigits = refresh::clockMemo();
     // tens of km, km, hundreds of m
-    refresh::DigitMemo<3> distanceDigits = refresh::distanceMemo();
+    refresh::DistanceMemo distanceDigits = refresh::distanceMemo();
 };
 
 } // namespace lumorax
