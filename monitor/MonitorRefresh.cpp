@@ -177,22 +177,30 @@ void updateNextStopMessage(MonitorUnit& m, float speed) {
         showDepartureMessage(m);
     }
 }
+
+// The clock, the distance counter, the emergency-brake lamp and the per-car
+// status, in this order.
+void updateDisplays(MonitorUnit& m, int32_t* panel, int32_t now, double location) {
+    updateClock(m, now);
+    updateDistance(m, location);
+    updateEmergencyLamp(m, panel);
+    m.updateCarStatus();
+}
 } // namespace
 
-// The frame's state is read once: no step here changes it, and the writes
-// into the panel would otherwise make the compiler read it again after each.
+// The frame's state is read once for the lamps and displays: the writes into
+// the panel would otherwise make the compiler read it again after each. The
+// station messages read it afresh after the per-car status, which is out of
+// line, so no value has to be kept across that call.
 void MonitorUnit::elapse(int32_t* framePanel, int32_t* frameSound) {
     panel = framePanel;
     sound = frameSound;
     const VehicleState state = *vehicleState;
     updateCurrentLamps(*this, framePanel, state.current);
     updateSpeedStepLamps(*this, framePanel, master->speedStep);
-    updateClock(*this, state.time);
-    updateDistance(*this, state.location);
-    updateEmergencyLamp(*this, framePanel);
-    updateCarStatus();
-    updateApproachAnnouncement(*this, state.location);
-    updateNextStopMessage(*this, state.speed);
+    updateDisplays(*this, framePanel, state.time, state.location);
+    updateApproachAnnouncement(*this, vehicleState->location);
+    updateNextStopMessage(*this, vehicleState->speed);
     if (alarmAcknowledged) {
         checkAcknowledgedAlarm();
     } else {
