@@ -1,8 +1,9 @@
 // The plain writes of the output queue, oldest first: one array of (code,
 // value) pairs. It keeps its storage when cleared, so once it has grown to
-// the writes of a frame, queuing and flushing them allocate nothing. Unlike a
-// std::vector it can take a run of writes made earlier in one step: one test
-// of the room left, one copy of the run, one move of the end (the monitor's
+// the writes of a frame, queuing and flushing them allocate nothing. It takes
+// a run of writes made earlier in one step: one test of the room left, one
+// copy of a fixed size, one move of the end, where a std::vector checks and
+// moves its end for each write or calls memmove for a range (the monitor's
 // digit displays queue their digits this way every frame).
 #pragma once
 
