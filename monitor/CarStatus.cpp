@@ -1,4 +1,4 @@
-// Per-car status animation, run once per frame by updateDisplays after the
+// Per-car status animation, run once per frame by MonitorUnit::elapse after the
 // frame's panel array is stored. The status of each car is read back from the
 // host's panel and changed there in place; the host keeps its array between
 // frames.

@@ -1,5 +1,5 @@
 // Timing of the per-car status animation (MonitorUnit::updateCarStatus, run
-// inside Elapse from updateDisplays). The statuses live in the host's panel,
+// inside Elapse from MonitorUnit::elapse). The statuses live in the host's panel,
 // slots formation::kPanelCarStatusFirst + i.
 #pragma once
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+
+#include "output/OutputQueue.h"
 
 namespace lumorax::refresh {
 
@@ -47,16 +50,45 @@ constexpr int32_t kMessageMs = 5000;     // a message shows this long
 constexpr int32_t kSecondChimeMs = 1000; // the chime sounds again after this
 constexpr double kDepartureSpeedKmh = 30.0;
 
-// The digits of a display as last computed, with the value they were
-// computed from (whole minutes of the clock, whole 100 m of the distance
-// counter). The refresh queues the digits every frame; it works them out
-// again only when that value changes, which is once a minute or once in
-// 100 m, not once a frame.
-struct DigitMemo {
-    static constexpr int32_t kNone = INT32_MIN; // no value computed yet: no minute or
+// The digit writes of a display as last worked out, with the value they were
+// worked out from (whole minutes of the clock, whole 100 m of the distance
+// counter). The refresh queues the writes every frame, whole; it works the
+// digits out again only when that value changes, which is once a minute or
+// once in 100 m, not once a frame.
+template <size_t N> struct DigitMemo {
+    static constexpr int32_t kNone = INT32_MIN; // no value worked out yet: no minute or
                                                 // 100 m count is ever this
-    int32_t from = kNone;
-    int32_t digits[4] = {};
+    int32_t from;
+    QueuedWrite writes[N]; // the display's slots in queued order, each with its digit
 };
+
+// The memos before the first refresh; the digits are worked out by it.
+constexpr DigitMemo<4> clockMemo() {
+    return {DigitMemo<4>::kNone,
+            {OutputQueue::panelWrite(kPanelHoursTens, 0),
+             OutputQueue::panelWrite(kPanelHoursUnits, 0),
+             OutputQueue::panelWrite(kPanelMinutesTens, 0),
+             OutputQueue::panelWrite(kPanelMinutesUnits, 0)}};
+}
+
+// The distance counter's memo, with the distances (m since the origin) whose
+// count of whole 100 m is the one its digits were worked out from: from
+// lowM up to, not including, highM. A frame within them queues the digits
+// without working out the count again. Empty before the first count, so no
+// distance (and no NaN) falls within it then.
+struct DistanceMemo {
+    DigitMemo<3> digits;
+    double lowM;
+    double highM;
+};
+
+constexpr DistanceMemo distanceMemo() {
+    return {{DigitMemo<3>::kNone,
+             {OutputQueue::panelWrite(kPanelDistanceTensKm, 0),
+              OutputQueue::panelWrite(kPanelDistanceKm, 0),
+              OutputQueue::panelWrite(kPanelDistanceHundredsM, 0)}},
+            0.0,
+            0.0};
+}
 
 } // namespace lumorax::refresh

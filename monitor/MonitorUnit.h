@@ -46,23 +46,18 @@ class MonitorUnit {
     void setVehicleSpec(VehicleSpec spec);
     void initialize();
 
-    // --- per frame, inside Elapse (first of all per-frame work)
+    // --- per frame, inside Elapse (first of all per-frame work); elapse runs
+    //     the lamps, clock, distance counter and station messages itself
+    //     (monitor/MonitorRefresh.cpp) and calls these
     void elapse(int32_t* panel, int32_t* sound);
-    void updateCurrentLamps();
-    void updateSpeedStepLamps();
-    void updateDisplays();
-    void updateClock();
-    void updateDistance();
-    void updateEmergencyLamp();
     void updateCarStatus();
-    void updateApproachAnnouncement();
-    void updateNextStopMessage();
     void checkSpeedAlarm();
     void checkAcknowledgedAlarm();
 
     // --- handle commands, read at the end of Elapse
     int32_t commandedBrake() const;
     int32_t commandedPower() const;
+    Handles commandedHandles() const; // the two above, the reverser and no constant speed
 
     // --- keys, menus and cab switches, between frames
     void toggleDoorCut();
@@ -139,8 +134,10 @@ class MonitorUnit {
     int32_t chimeCounter;
     int32_t doorSoundEvent;
     bool sidesSwapped;
-    refresh::DigitMemo clockDigits;    // hours tens, units, minutes tens, units
-    refresh::DigitMemo distanceDigits; // tens of km, km, hundreds of m
+    // hours tens, hours units, minutes tens, minutes units
+    refresh::DigitMemo<4> clockDigits = refresh::clockMemo();
+    // tens of km, km, hundreds of m
+    refresh::DistanceMemo distanceDigits = refresh::distanceMemo();
 };
 
 } // namespace lumorax

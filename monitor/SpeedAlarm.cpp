@@ -12,23 +12,6 @@ namespace lumorax {
 
 namespace alarm {
 
-double alarmSpeedKmh(int32_t step) {
-    switch (step) {
-    case 1:
-        return 21.0;
-    case 2:
-        return 31.0;
-    case 3:
-        return 51.0;
-    case 4:
-        return 71.0;
-    case 5:
-        return 111.0;
-    default:
-        return 0.0;
-    }
-}
-
 double releaseSpeedAtAlarmKmh(int32_t step) {
     switch (step) {
     case 3:

@@ -18,7 +18,14 @@ constexpr double kAcknowledgedLimitKmh = 31.0;
 constexpr int32_t kAcknowledgeEndStep = 3;
 
 // Speed (km/h) above which step `step` raises the alarm; 0 outside 1..5.
-double alarmSpeedKmh(int32_t step);
+// Inline, as checkSpeedAlarm asks it every frame.
+inline constexpr int32_t kAlarmSteps = 5;
+inline constexpr double kAlarmSpeedKmh[kAlarmSteps] = {21.0, 31.0, 51.0, 71.0, 111.0}; // 1..5
+inline double alarmSpeedKmh(int32_t step) {
+    // One unsigned comparison: steps below 1 wrap round to large ones.
+    const uint32_t index = static_cast<uint32_t>(step) - 1u;
+    return index < static_cast<uint32_t>(kAlarmSteps) ? kAlarmSpeedKmh[index] : 0.0;
+}
 // Release speed (km/h) stored when step `step` raises the alarm.
 double releaseSpeedAtAlarmKmh(int32_t step);
 // Release speed (km/h) an active alarm follows while step `step` is in force.

@@ -3,10 +3,12 @@
 // Event writes. Slot codes: 0..255 panel, 500..755 sound (500 + n).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "output/ToggleSwitchEvent.h"
+#include "output/WriteList.h"
 #include "plugin/HostRecords.h"
 
 namespace lumorax {
@@ -19,35 +21,36 @@ constexpr int32_t kSoundStop = -10000;
 constexpr int32_t kSoundLoop = 0;
 constexpr int32_t kSoundPlayOnce = 1;
 
-// One queued write: a slot code (checked when queued: a host slot, or
-// kInvalidSlotCode) and its value.
-struct QueuedWrite {
-    int32_t code;
-    int32_t value;
-};
-
 class OutputQueue {
   public:
     // Callers pass panel slots 0..255; any other slot is refused at the flush
     // with the "assertion error." message and writes nothing.
-    void setPanel(int32_t slot, int32_t value) {
-        writes.push_back(QueuedWrite{inHostArray(slot) ? slot : kInvalidSlotCode, value});
-    }
+    void setPanel(int32_t slot, int32_t value) { writes.push_back(panelWrite(slot, value)); }
     // Callers pass sound slots 0..255 and the host's sound commands.
     void setSound(int32_t slot, int32_t value) {
         writes.push_back(
             QueuedWrite{inHostArray(slot) ? slot + kSoundCodeBase : kInvalidSlotCode, value});
     }
+    // A panel write with its code checked as setPanel checks it, for a run
+    // that a caller keeps and queues whole with setPanels.
+    static constexpr QueuedWrite panelWrite(int32_t slot, int32_t value) {
+        return QueuedWrite{inHostArray(slot) ? slot : kInvalidSlotCode, value};
+    }
+    // The writes of `run` in its order, as if each went through setPanel.
+    // Called every frame by the monitor's digit displays, which keep their
+    // writes between frames and change only the digits that change.
+    template <size_t N> void setPanels(const QueuedWrite (&run)[N]) { writes.append(run); }
     void toggle(int32_t slot, int32_t valueA, int32_t valueB);
     // Called only by Elapse with the frame's arrays; allocates nothing. Every
     // code was checked when it was queued: it names a host slot, or it is the
     // refusal marker. Inline, so the frame's few writes cost no call.
     void flush(int32_t* panel, int32_t* sound) {
         for (const QueuedWrite& w : writes) {
-            if (w.code >= kSoundCodeBase) {
-                sound[w.code - kSoundCodeBase] = w.value;
-            } else if (w.code >= 0) {
+            // Panel writes first: the most of every frame, one test each.
+            if (inHostArray(w.code)) {
                 panel[w.code] = w.value;
+            } else if (w.code >= kSoundCodeBase) {
+                sound[w.code - kSoundCodeBase] = w.value;
             } else {
                 refuse();
             }
@@ -60,7 +63,7 @@ class OutputQueue {
 
     bool empty() const { return writes.empty() && toggles.empty(); }
 
-    std::vector<QueuedWrite> writes; // in the order queued
+    WriteList writes; // in the order queued
     std::vector<toggleSwitchEvent> toggles;
 
   private:
@@ -69,7 +72,7 @@ class OutputQueue {
     // Every toggle in the order queued, after the plain writes; then none are left.
     void applyToggles(int32_t* panel);
     // One unsigned comparison: a negative slot wraps round to a large one.
-    static bool inHostArray(int32_t slot) {
+    static constexpr bool inHostArray(int32_t slot) {
         return static_cast<uint32_t>(slot) < static_cast<uint32_t>(kHostSlotCount);
     }
 };

@@ -74,12 +74,7 @@ Handles ATSmaster::Elapse(VehicleState state, int32_t* panel, int32_t* sound) {
     // 6. queued writes in order, then toggles
     outputQueue.flush(panel, sound);
     // 7. handle commands, after everything above has had its say
-    Handles handles;
-    handles.brake = monitor.commandedBrake();
-    handles.power = monitor.commandedPower();
-    handles.reverser = monitor.reverserHandle;
-    handles.constantSpeed = 0;
-    return handles;
+    return monitor.commandedHandles();
 }
 
 void ATSmaster::SetPower(int32_t notch) {

@@ -13,7 +13,6 @@ namespace lumorax {
 
 namespace {
 constexpr double kNoLimitKmh = 130.0;   // speedLimit when no line limit is in force
-constexpr double kNothingPending = 0.0; // reevaluateLocation without a pending point, m
 constexpr int32_t kStopDelayArmed = -1; // stopDelay: the next own-mode door opening stops
 
 // Speed steps.
@@ -61,7 +60,7 @@ int32_t stepForLimit(double limitKmh) {
 // is left pending.
 double reevaluationPoint(double location, double distance) {
     const double point = location + distance;
-    return std::isfinite(point) ? point : kNothingPending;
+    return std::isfinite(point) ? point : AtsUnit::kNothingPending;
 }
 
 // Step an approach beacon sets, by the aspect of its signal and the kind.
@@ -162,11 +161,11 @@ void AtsUnit::applyDefaultAspect(int32_t aspect) {
     master->speedStep = step;
 }
 
-// Inside Elapse, after the monitor's frame work: once the train is strictly
-// beyond the signal an approach or limit beacon named, the step comes from the
-// last aspect again.
-void AtsUnit::elapse() {
-    if (reevaluateLocation > kNothingPending && vehicleState->location > reevaluateLocation) {
+// From elapse while a point is pending: once the train is strictly beyond the
+// signal an approach or limit beacon named, the step comes from the last
+// aspect again.
+void AtsUnit::reevaluatePastPoint() {
+    if (vehicleState->location > reevaluateLocation) {
         reevaluateLocation = kNothingPending;
         if (*atsModeRef == kOwnProtectionMode) {
             applyOwnAspect(lastAspect);

@@ -24,8 +24,16 @@ class AtsUnit {
                EventQueue* events, int32_t* atsModeRef);
     void applyOwnAspect(int32_t aspect);
     void applyDefaultAspect(int32_t aspect);
-    // Step 3 of the frame order of Elapse.
-    void elapse();
+    // reevaluateLocation without a pending point, m
+    static constexpr double kNothingPending = 0.0;
+
+    // Step 3 of the frame order of Elapse. Inline, since in most frames no
+    // point is pending and the frame then pays only this test.
+    void elapse() {
+        if (reevaluateLocation > kNothingPending) {
+            reevaluatePastPoint();
+        }
+    }
     void doorOpenedOwnMode();
     void resetLimit();
     void signalApproach(int32_t signal, float distance, int32_t kind);
@@ -51,6 +59,9 @@ class AtsUnit {
     int32_t beaconLampEventB;
     double speedLimit; // km/h
     bool limitMode;
+
+  private:
+    void reevaluatePastPoint();
 };
 
 } // namespace lumorax

@@ -536,7 +536,7 @@ TEST(SettingMenu, CursorMovesAfterABlinkTheFullQueueDroppedWriteNothing) {
     a.KeyDown(13);
     a.KeyDown(7); // cursor on item 1: its blink is dropped
     const std::vector<Event> pending = a.eventQueue.events();
-    const std::vector<QueuedWrite> queued = a.outputQueue.writes;
+    const std::vector<QueuedWrite> queued(a.outputQueue.writes.begin(), a.outputQueue.writes.end());
     a.KeyDown(6); // cursor on to item 2
     EXPECT_EQ(a.monitor.menuCursor, -2);
     ASSERT_EQ(a.outputQueue.writes.size(), queued.size());

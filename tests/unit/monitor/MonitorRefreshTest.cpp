@@ -154,6 +154,33 @@ TEST(MonitorDistance, FollowsTheDistanceFromFrameToFrame) {
     }
 }
 
+// The digits are kept from frame to frame while the distance run stays within
+// the same 100 m: both ends of that span, the last span below the int32
+// limit, and a new origin (a door movement) that moves the distance run.
+TEST(MonitorDistance, KeepsTheDigitsOnlyWithinTheSame100M) {
+    struct Step {
+        double origin;     // m
+        double location;   // m
+        int32_t digits[3]; // panel 158..160
+    };
+    const Step steps[] = {{1.0, 2147483601.0, {8, 3, 6}}, {1.0, 2147483648.9, {8, 3, 6}},
+                          {1.0, 2147483649.0, {B, B, B}}, {1.0, 2147483600.9, {8, 3, 5}},
+                          {1.0, 2147483601.0, {8, 3, 6}}, {1000.0, 1200.0, {B, 0, 2}},
+                          {1000.0, 1299.99, {B, 0, 2}},   {1100.0, 1299.99, {B, 0, 1}},
+                          {1100.0, 1200.0, {B, 0, 1}},    {1100.0, 1199.99, {B, 0, 0}},
+                          {-1.0e308, 1200.0, {B, B, B}},  {1100.0, 1200.0, {B, 0, 1}}};
+    Rig r;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.location);
+        r.monitor().distanceOrigin = s.origin;
+        r.d.state.location = s.location;
+        r.d.tick();
+        EXPECT_EQ(r.d.panel[kPanelDistanceTensKm], s.digits[0]);
+        EXPECT_EQ(r.d.panel[kPanelDistanceKm], s.digits[1]);
+        EXPECT_EQ(r.d.panel[kPanelDistanceHundredsM], s.digits[2]);
+    }
+}
+
 struct CurrentCase {
     float previous;   // A, the frame before
     float current;    // A
