@@ -10,10 +10,6 @@
 namespace lumorax {
 
 constexpr int32_t kOnce = -1; // interval of a one-shot Event
-// Performances of one repeating Event in one run at most: 8 s of a 500 ms
-// blink, 16 s of a 1000 ms one. Ordinary frame gaps stay below this and get
-// the full catch-up, one performance per missed interval.
-constexpr int64_t kMaxCatchUp = 16;
 
 // Writes "Event::Do called." to stderr and flushes it; called by Event::Do for
 // every Event performed. Out of line, so the frame's code around it stays
@@ -76,13 +72,5 @@ class Event {
     }
     Destination to;
 };
-
-// True for a repeating Event due kMaxCatchUp or more intervals before `now`
-// ms; the event queue then moves it on instead of performing each missed
-// interval.
-inline bool isFarBehind(const Event& e, int32_t now) {
-    const int64_t late = static_cast<int64_t>(now) - 1 - e.time; // 0 or more when due
-    return e.interval > 0 && late >= kMaxCatchUp * e.interval;
-}
 
 } // namespace lumorax

@@ -8,6 +8,10 @@ namespace lumorax {
 
 namespace {
 constexpr int32_t kNotPending = -1;
+// Performances of one repeating Event in one run at most: 8 s of a 500 ms
+// blink, 16 s of a 1000 ms one. Ordinary frame gaps stay below this and get
+// the full catch-up, one performance per missed interval.
+constexpr int64_t kMaxCatchUp = 16;
 // Pending Events at most. A session keeps a few dozen pending (one door
 // movement schedules up to 136 lamps); only a host that calls the door
 // entry points thousands of times between two frames gets near it. Past it
@@ -23,6 +27,12 @@ constexpr size_t kMaxPending = EventRing::kCapacity;
 // count starts again at 2 instead of overflowing; 0 and 1 are never handed out.
 int32_t nextId(int32_t id) {
     return id < std::numeric_limits<int32_t>::max() ? id + 1 : 2;
+}
+// True for a repeating Event due kMaxCatchUp or more intervals before `now`
+// ms; performDue then moves it on instead of performing each missed interval.
+inline bool isFarBehind(const Event& e, int32_t now) {
+    const int64_t late = static_cast<int64_t>(now) - 1 - e.time; // 0 or more when due
+    return e.interval > 0 && late >= kMaxCatchUp * e.interval;
 }
 } // namespace
 
@@ -121,15 +131,16 @@ void EventQueue::performDue(int32_t now, int32_t* panel, int32_t* sound) {
         } else {
             const int32_t interval = e.Do(now, panel, sound);
             if (interval > 0) {
+                // A positive interval can only pass the upper int32 limit, so
+                // one checked addition holds it there (never due again).
                 int32_t next = 0;
                 if (__builtin_add_overflow(e.time, interval, &next)) {
-                    next = std::numeric_limits<int32_t>::max(); // never due again
+                    next = std::numeric_limits<int32_t>::max();
                 }
                 repeated.requeueFront(next);
-                repeatFirst = repeated.front().time;
-                continue;
+            } else {
+                repeated.popFront(); // its interval was changed to no repeat
             }
-            repeated.popFront(); // its interval was changed to no repeat
         }
         repeatFirst = repeated.firstTime();
     }

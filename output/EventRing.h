@@ -56,54 +56,36 @@ class EventRing {
         if (backFull()) {
             recentre();
         }
-        Event* p = last;
-        const Event* const nearest = nearestWalked();
-        while (p != first && (p - 1)->time >= e.time) {
-            if (p == nearest) {
-                // Too far from the end: undo the moves and search instead.
-                undoWalk(p);
-                insertAt(lowerBound(e.time), e);
-                return;
-            }
-            *p = *(p - 1);
-            --p;
+        Event* const p = openPlace(first, e.time);
+        if (p == nullptr) {
+            insertAt(lowerBound(e.time), e);
+            return;
         }
         *p = e;
-        ++last;
-        last->time = kEndTime;
+        growBack();
     }
     // The first Event, due again at `time` ms, moves to its place before the
     // Events due at that time or later (size() > 0). Called for a repeat just
     // performed: its place is usually at or near the end, so it is looked for
-    // from the end, each Event passed moving up one; further in than the
-    // last few, the search halves.
+    // in the same way.
     void requeueFront(int32_t time) {
         if (backFull()) {
             recentre();
         }
-        // first + 1 .. last - 1 hold the others; the free place is last. The
-        // walk moves only those, so the first stays where it is until it is
-        // copied to its new place.
-        Event* p = last;
-        const Event* const nearest = nearestWalked();
-        while (p - 1 != first && (p - 1)->time >= time) {
-            if (p == nearest) {
-                // Too far from the end: undo the moves and search instead.
-                undoWalk(p);
-                Event moved = *first;
-                moved.time = time;
-                ++first;
-                insertAt(lowerBound(time), moved);
-                return;
-            }
-            *p = *(p - 1);
-            --p;
+        // The walk moves only the others, so the first stays where it is
+        // until it is copied to its new place.
+        Event* const p = openPlace(first + 1, time);
+        if (p == nullptr) {
+            Event moved = *first;
+            moved.time = time;
+            ++first;
+            insertAt(lowerBound(time), moved);
+            return;
         }
         *p = *first;
         p->time = time;
         ++first;
-        ++last;
-        last->time = kEndTime;
+        growBack();
     }
     // Removes the Event at place i (i < size()).
     void eraseAt(size_t i);
@@ -121,16 +103,33 @@ class EventRing {
     Event* lowestFirst() { return store.data() + kNearEnd; }
     // No place is left behind the end mark.
     bool backFull() const { return last + 1 == storeLimit; }
-    // The place at which a walk from the end gives up and searches instead.
-    // With fewer Events held it lies before the first, where no walk gets;
-    // the store keeps kNearEnd places in front of the first free for it.
-    const Event* nearestWalked() const { return last - kNearEnd; }
-    // Moves the Events from place p on, each moved up one by a walk from the
-    // end, back where they were, and puts the end mark back behind them.
-    void undoWalk(Event* p) {
-        for (Event* q = p; q != last; ++q) {
-            *q = *(q + 1);
+    // Opens the place for an Event due at `time` ms, before the Events due
+    // then or later, by walking from the end towards `lowest`: each Event
+    // passed moves up one, into the free place behind the last. Returns the
+    // opened place, or null with every move undone when the walk would pass
+    // more than kNearEnd Events (the place is then searched for). With fewer
+    // Events held, the place where the walk gives up lies before the first,
+    // where no walk gets; the store keeps kNearEnd places in front of the
+    // first free for it.
+    Event* openPlace(const Event* lowest, int32_t time) {
+        Event* p = last;
+        const Event* const nearest = last - kNearEnd;
+        while (p != lowest && (p - 1)->time >= time) {
+            if (p == nearest) {
+                for (Event* q = p; q != last; ++q) {
+                    *q = *(q + 1);
+                }
+                last->time = kEndTime; // the walk's first move covered it
+                return nullptr;
+            }
+            *p = *(p - 1);
+            --p;
         }
+        return p;
+    }
+    // One more Event at the back: the end mark moves behind it.
+    void growBack() {
+        ++last;
         last->time = kEndTime;
     }
     // Moves the Events to the middle of the store, leaving room at both ends.
