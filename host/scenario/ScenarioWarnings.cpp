@@ -127,12 +127,51 @@ std::vector<std::string> carCountWarnings(int32_t cars) {
     return out;
 }
 
+// Signals at or behind the place a drive starts from: the host sends the
+// aspect of the first signal beyond the train, so theirs never reaches the
+// plug-in. An author who puts a signal at the start for the section the train
+// starts in gets the next signal's aspect instead.
+void checkSignalsBehind(const Scenario& s, Micro start,
+                        std::vector<std::pair<int, std::string>>* out) {
+    const TrackSignal* ahead = nullptr;
+    for (const TrackSignal& t : s.signals) {
+        if (t.position > start && (ahead == nullptr || t.position < ahead->position)) {
+            ahead = &t;
+        }
+    }
+    for (const TrackSignal& t : s.signals) {
+        if (t.position > start) {
+            continue;
+        }
+        std::string text = "the signal at " + formatMicro(t.position, 0) +
+                           " m is not ahead of the train where the drive starts (" +
+                           formatMicro(start, 0) + " m): its aspect is never sent; ";
+        text += ahead == nullptr
+                    ? "no signal lies ahead, so the plug-in gets no aspect"
+                    : "the section the train starts in shows the aspect of the "
+                      "signal at " +
+                          formatMicro(ahead->position, 0) + " m (" + std::to_string(ahead->aspect) +
+                          "); put a signal just ahead of the start for its own";
+        out->push_back({t.line, text});
+    }
+}
+
 std::vector<std::string> scenarioWarnings(const Scenario& s) {
     std::vector<std::pair<int, std::string>> found;
     VehicleSpec spec = s.vehicle;
     bool initialized = false;
+    bool driven = false;
+    Micro location = 0; // m, where the frames have taken the train
     for (const Command& c : s.script) {
         switch (c.kind) {
+        case CommandKind::Elapse:
+            if (c.hasLocation) {
+                location = c.location;
+            }
+            break;
+        case CommandKind::Jump:
+            location = c.position;
+            break;
         case CommandKind::SetVehicleSpec:
             spec = applied(s.vehicle, c);
             for (const std::string& w : carCountWarnings(spec.cars)) {
@@ -149,6 +188,10 @@ std::vector<std::string> scenarioWarnings(const Scenario& s) {
             }
             for (const DriverAction& a : s.driver) {
                 checkCall(a.command, spec, &found);
+            }
+            if (!driven) {
+                checkSignalsBehind(s, location, &found);
+                driven = true;
             }
             break;
         default:
