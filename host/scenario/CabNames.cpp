@@ -9,6 +9,7 @@
 #include "monitor/SpeedAlarm.h"
 #include "output/OutputQueue.h"
 #include "plugin/CabInterface.h"
+#include "plugin/CabInterfaceJa.h"
 
 namespace lumorax::scenario {
 
@@ -70,6 +71,113 @@ std::string sharedUses(UsesOf uses, NameFor nameFor) {
             (out.size() > 1 ? "," : "") + jsonString(std::to_string(slot)) + ":{" + byCause + "}";
     }
     return out + "}";
+}
+
+// --- The registry's Japanese, found through the English entry ------------
+// The main use of a slot is the first use covering it, as panelSlotName
+// takes it; a use for some causes the first whose causes match, else the main.
+const char* useNameJa(UsesOf uses, int32_t slot, uint32_t causes) {
+    const cab::SlotUse* found[kMaxUses];
+    const int32_t n = uses(slot, found, kMaxUses);
+    if (n == 0) {
+        return nullptr;
+    }
+    const cab::SlotUse* use = found[0];
+    for (int32_t i = 0; i < n && i < kMaxUses; ++i) {
+        if ((found[i]->causes & causes) != 0) {
+            use = found[i];
+            break;
+        }
+    }
+    const cab::SlotUseJa* ja = cab::japanese(*use);
+    return ja != nullptr ? ja->name : nullptr;
+}
+// The Japanese tables are written by runs, so that a page carries each name
+// once for a run of slots or types that share it: {"131-135":"...","140":"..."}
+// (cabview.js, lumoraxNamesIn, spreads them out again). `value` gives a
+// number's JSON value, empty when it has none.
+template <typename Value> std::string runs(int32_t count, Value value) {
+    std::string out = "{";
+    int32_t i = 0;
+    while (i < count) {
+        const std::string v = value(i);
+        int32_t last = i;
+        while (!v.empty() && last + 1 < count && value(last + 1) == v) {
+            ++last;
+        }
+        if (!v.empty()) {
+            out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(i) +
+                   (last > i ? "-" + std::to_string(last) : "") + "\":" + v;
+        }
+        i = last + 1;
+    }
+    return out + "}";
+}
+
+std::string runsOf(int32_t count, NameOf name) {
+    return runs(count, [name](int32_t i) {
+        const char* text = name(i);
+        return text != nullptr ? jsonString(text) : std::string();
+    });
+}
+
+const char* panelNameJa(int32_t slot) {
+    return useNameJa(cab::panelSlotUses, slot, 0);
+}
+const char* soundNameJa(int32_t slot) {
+    return useNameJa(cab::soundSlotUses, slot, 0);
+}
+const char* panelNameForJa(int32_t slot, uint32_t causes) {
+    return useNameJa(cab::panelSlotUses, slot, causes);
+}
+const char* soundNameForJa(int32_t slot, uint32_t causes) {
+    return useNameJa(cab::soundSlotUses, slot, causes);
+}
+const char* keyNameJa(int32_t screen, int32_t key) {
+    const cab::KeyUse* use = cab::findKey(screen, key);
+    const cab::KeyUseJa* ja = use != nullptr ? cab::japanese(*use) : nullptr;
+    return ja != nullptr ? ja->name : nullptr;
+}
+const char* normalKeyJa(int32_t key) {
+    return keyNameJa(cab::kScreenNormal, key);
+}
+const char* menuKeyJa(int32_t key) {
+    return keyNameJa(cab::kScreenSettingMenu, key);
+}
+const char* doorScreenKeyJa(int32_t key) {
+    return keyNameJa(cab::kScreenDoorControl, key);
+}
+const char* beaconNameJa(int32_t type) {
+    const cab::BeaconUse* use = cab::findBeaconType(type);
+    const cab::BeaconUseJa* ja = use != nullptr ? cab::japanese(*use) : nullptr;
+    return ja != nullptr ? ja->name : nullptr;
+}
+const char* displayNameEn(int32_t display) {
+    return cab::displayName(static_cast<cab::Display>(display));
+}
+const char* displayNameJa(int32_t display) {
+    return cab::displayNameJa(static_cast<cab::Display>(display));
+}
+
+// The Japanese names of the uses of shared slots, by run of slots: only the
+// causes whose use is not the slot's main one ({"152":{"door":"...",
+// "beacon":"..."}}); the page takes the main name for the others.
+std::string usesJa(UsesOf uses, NameOf main, NameFor nameFor) {
+    return runs(kSlots, [uses, main, nameFor](int32_t slot) {
+        if (uses(slot, nullptr, 0) < 2) {
+            return std::string();
+        }
+        const std::string mainName = main(slot) != nullptr ? main(slot) : "";
+        std::string byCause;
+        for (const CauseName& c : kCauses) {
+            const char* name = nameFor(slot, c.cause);
+            if (name != nullptr && mainName != name) {
+                byCause +=
+                    (byCause.empty() ? "" : ",") + jsonString(c.word) + ":" + jsonString(name);
+            }
+        }
+        return byCause.empty() ? std::string() : "{" + byCause + "}";
+    });
 }
 
 const char* normalKey(int32_t key) {
@@ -184,7 +292,21 @@ std::string cabNamesJson() {
            ",\"panelUses\":" + sharedUses(cab::panelSlotUses, cab::panelSlotNameFor) +
            ",\"soundUses\":" + sharedUses(cab::soundSlotUses, cab::soundSlotNameFor) +
            ",\"hostDefaultKeys\":" + table(kKeys, cab::hostDefaultKey) +
-           ",\"numbers\":" + cabNumbersJson() + "}";
+           ",\"displays\":" + table(cab::kDisplayCount, displayNameEn) +
+           ",\"screens\":" + table(cab::kScreenCount, cab::screenName) +
+           ",\"numbers\":" + cabNumbersJson() + ",\"ja\":" + cabNamesJaJson() + "}";
+}
+
+std::string cabNamesJaJson() {
+    return "{\"panel\":" + runsOf(kSlots, panelNameJa) +
+           ",\"sound\":" + runsOf(kSlots, soundNameJa) +
+           ",\"keys\":{\"0\":" + runsOf(kKeys, normalKeyJa) + ",\"1\":" + runsOf(kKeys, menuKeyJa) +
+           ",\"2\":" + runsOf(kKeys, doorScreenKeyJa) +
+           "},\"beacons\":" + runsOf(kLastBeaconType + 1, beaconNameJa) +
+           ",\"panelUses\":" + usesJa(cab::panelSlotUses, panelNameJa, panelNameForJa) +
+           ",\"soundUses\":" + usesJa(cab::soundSlotUses, soundNameJa, soundNameForJa) +
+           ",\"displays\":" + table(cab::kDisplayCount, displayNameJa) +
+           ",\"screens\":" + table(cab::kScreenCount, cab::screenNameJa) + "}";
 }
 
 std::string cabNumbersJson() {

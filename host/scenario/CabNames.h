@@ -18,6 +18,13 @@ constexpr int kNamesScreenDoorControl = 2;
 
 std::string cabNamesJson();
 
+// The same names in the registry's Japanese (plugin/CabInterfaceJa.h), the
+// tables the pages switch to in Japanese: {"panel":...,"sound":...,"keys":...,
+// "beacons":...,"panelUses":...,"soundUses":...,"displays":...,"screens":...}.
+// cabNamesJson carries it as "ja", beside the English "displays" and
+// "screens"; the host's key names (S, A1, ...) are the same in both.
+std::string cabNamesJaJson();
+
 // The cab's numbers as the registry and the core give them, for the pages'
 // scripts (cabNamesJson carries it as "numbers"): {"panel":{"alarm::kPanelAlarmLamp":
 // [[122,122]],...},"sound":{...},"beacons":{...},"keys":{"cabKey::kAcknowledge":
