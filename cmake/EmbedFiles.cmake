@@ -38,7 +38,21 @@ foreach(entry ${FILES})
   string(SUBSTRING "${entry}" 0 ${at} symbol)
   math(EXPR from "${at} + 1")
   string(SUBSTRING "${entry}" ${from} -1 path)
-  file(READ "${path}" hex HEX)
+  if(path MATCHES "\\.js$" AND NOT path MATCHES "\\.min\\.js$")
+    # The page's own scripts go in without their indentation and their
+    # whole-line comments, which the sources keep for their readers: a page
+    # costs what its code costs. The scripts hold no template literals, so
+    # no line break lies inside a string.
+    file(READ "${path}" script)
+    string(REGEX REPLACE "\n[ ]+" "\n" script "\n${script}")
+    string(REGEX REPLACE "\n//[^\n]*" "" script "${script}")
+    string(REGEX REPLACE "^\n" "" script "${script}")
+    file(WRITE "${OUT}.script" "${script}")
+    file(READ "${OUT}.script" hex HEX)
+    file(REMOVE "${OUT}.script")
+  else()
+    file(READ "${path}" hex HEX)
+  endif()
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
   string(REGEX REPLACE "(([^,]*,){24})" "\\1\n" bytes "${bytes}")
   string(APPEND text "extern const char ${symbol}[] = {\n${bytes}'\\0'};\n")
