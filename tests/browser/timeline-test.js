@@ -634,9 +634,11 @@ async function main() {
   if (process.getuid?.() === 0) {
     args.push("--no-sandbox");
   }
+  // English pages, whatever the machine's own language.
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
-    args,
+    args: [...args, "--lang=en-US"],
+    locale: "en-US",
     viewport: WIDE,
     headless: true,
   });
@@ -1018,6 +1020,9 @@ async function main() {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  if (interactionsOnly < 0) {
+    await languageCases(chromiumPath, args, "file://" + path.join(OUT, "demo.html"));
+  }
   console.log("browser: " + passed + " passed, " + failed + " failed");
   process.exit(failed === 0 ? 0 : 1);
 }
@@ -1350,6 +1355,121 @@ async function doorLampCases(context) {
     });
   }
   await page.close();
+}
+
+// The registry's Japanese names of one table of the page's data, spread out
+// from their runs ("131-135") as the page spreads them.
+function spreadRuns(runs) {
+  const out = {};
+  for (const [k, v] of Object.entries(runs || {})) {
+    const [a, b] = k.split("-").map(Number);
+    for (let i = a; i <= (b === undefined ? a : b); i++) {
+      out[i] = v;
+    }
+  }
+  return out;
+}
+
+// The demo's page in a browser whose preferred language is Japanese: it
+// opens in Japanese, the cab view and the marks name slots and beacons as
+// the registry's Japanese gives them, axe-core finds nothing serious, and
+// the language button, reached with Tab and pressed with Enter, brings
+// English back at once, on the same frame.
+async function languageCases(chromiumPath, args, url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lumorax-chromium-ja-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    args: [...args, "--lang=ja"],
+    locale: "ja-JP",
+    viewport: WIDE,
+    headless: true,
+  });
+  const demo = fs.readFileSync(url.slice("file://".length), "utf8");
+  const names = JSON.parse(
+    /<script type="application\/json" id="lx-data">([\s\S]*?)<\/script>/.exec(demo)[1]
+  ).names;
+  const ja = names.ja || {};
+  const texts = () =>
+    page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      zoomIn: document.getElementById("lx-zoom-in").textContent,
+      lanes: [...document.querySelectorAll(".lx-lane-title")].map((e) => e.textContent),
+      cab: document.getElementById("lx-cab").textContent,
+      cabHead: document.getElementById("lx-cab-head").textContent,
+      lamps: [...document.querySelectorAll("#lx-cab .lxc-lamp")].map((e) => ({
+        slot: e.getAttribute("data-slot"),
+        label: e.getAttribute("aria-label"),
+      })),
+      beacons: [...document.querySelectorAll('.lx-mark[data-kind="beacon"] .lx-label')].map(
+        (e) => e.title
+      ),
+      frame: window.lumoraxTimeline.shownFrame(),
+      focused: document.activeElement && document.activeElement.id,
+    }));
+  const errors = [];
+  let page = null;
+  try {
+    page = await context.newPage();
+    page.on("pageerror", (e) => errors.push(e.message));
+    page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+    await page.goto(url);
+    await page.waitForFunction(() => window.lumoraxTimeline && window.lumoraxTimeline.openMs > 0);
+    await check(
+      "demo in Japanese: opens in Japanese with the registry's Japanese names",
+      async () => {
+        const t = await texts();
+        assert.equal(t.lang, "ja");
+        assert.equal(t.zoomIn, "拡大");
+        assert.ok(t.cabHead.includes("運転台"), t.cabHead);
+        assert.ok(t.lanes[0].startsWith("線路"), t.lanes.join(" | "));
+        const panel = spreadRuns(ja.panel);
+        const alarm = t.lamps.find((l) => l.slot === "122");
+        assert.ok(panel[122], "the data carries the registry's Japanese of panel 122");
+        assert.equal(alarm && alarm.label, panel[122] + "：消灯");
+        assert.ok(t.cab.includes(ja.displays[4]), "the speed-step lamps' display name: " + t.cab);
+        const beacons = spreadRuns(ja.beacons);
+        assert.ok(t.beacons.length > 0, "the demo passes beacons");
+        for (const tip of t.beacons) {
+          const type = Number(/^地上子 (\d+)/.exec(tip)[1]);
+          assert.ok(tip.startsWith("地上子 " + type + " " + beacons[type] + "\n"), tip);
+        }
+        assert.deepEqual(errors, []);
+      }
+    );
+    await check("demo in Japanese: no serious accessibility finding (axe-core)", () =>
+      expectNoSeriousAxeFinding(page)
+    );
+    await check(
+      "demo in Japanese: the language button, by the keyboard, switches to English at once",
+      async () => {
+        await page.keyboard.press("ArrowRight"); // the cursor on frame 1
+        let focused = "";
+        for (let i = 0; i < 10 && focused !== "lx-lang"; i++) {
+          await page.keyboard.press("Tab");
+          focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+        }
+        assert.equal(focused, "lx-lang", "Tab reaches the language button");
+        const before = await texts();
+        await page.keyboard.press("Enter");
+        const t = await texts();
+        assert.equal(t.lang, "en");
+        assert.equal(t.zoomIn, "zoom in");
+        assert.ok(t.cabHead.startsWith("Cab after the frame"), t.cabHead);
+        const alarm = t.lamps.find((l) => l.slot === "122");
+        assert.equal(alarm && alarm.label, names.panel[122] + ": dark");
+        assert.ok(
+          t.beacons.every((tip) => /^beacon \d+/.test(tip)),
+          t.beacons[0]
+        );
+        assert.equal(t.frame, before.frame, "the same frame after the switch");
+        assert.equal(t.focused, "lx-lang", "the focus stays on the button");
+        assert.deepEqual(errors, []);
+      }
+    );
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 main().catch((e) => {

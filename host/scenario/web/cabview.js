@@ -5,7 +5,9 @@
 // the door-control screen while they are open, and the cab sounds.
 //
 // drawCab(container, panel, sound, names[, soundWritten]) is the one entry
-// point. panel and sound are arrays (or typed arrays) of the host's 256
+// point; setCabLanguage("en" or "ja") picks the language of the texts it
+// draws (the next drawCab rebuilds the view in it), and
+// lumoraxNamesIn(names, lang) gives the registry's names in a language. panel and sound are arrays (or typed arrays) of the host's 256
 // slots; names is { panel: {slot: name}, sound: {slot: name}, numbers: {...} }
 // with the cab interface's names (a slot missing there is shown by its
 // number) and its numbers as the host writes them (cabNumbers below). The
@@ -20,6 +22,240 @@
 // cab page alike.
 (function (root) {
   "use strict";
+
+  // The view's own texts, in both languages; the slots', keys' and displays'
+  // names are the registry's (names, names.ja).
+  var TEXT = {
+    en: {
+      monitor: "Train information monitor",
+      cabLamps: "Cab lamps",
+      sounds: "Sounds",
+      stopped: "stopped",
+      looping: "looping",
+      playedOnce: "played once",
+      loopingQuiet: "looping at a volume",
+      value: "value ",
+      notWritten: "not written yet",
+      clockDigit: "clock digit",
+      distanceDigit: "distance digit",
+      indicator: function (v, step, kmh) {
+        return v <= 0
+          ? "step: blank"
+          : step >= 1 && step <= 5
+            ? "step " + step + " (" + kmh + " km/h)"
+            : step === 0
+              ? "step 0: stop"
+              : "step " + step;
+      },
+      doorLampsSides: "door lamps: side 1 above the cars, side 0 below",
+      cars: function (v) {
+        return v + (v === 1 ? " car" : " cars");
+      },
+      firstDrawn: function (n) {
+        return "(first " + n + " drawn)";
+      },
+      carPicture: function (car) {
+        return "car picture of car " + car;
+      },
+      carStatus: function (car) {
+        return "status of car " + car;
+      },
+      routeDisplay: function (v) {
+        return "route display " + v;
+      },
+      station: function (v) {
+        return "station " + v;
+      },
+      shown: "shown",
+      hidden: "hidden",
+      menuItem: function (k) {
+        return "menu item " + k;
+      },
+      item: function (k) {
+        return "item " + k;
+      },
+      picture: function (v) {
+        return "picture " + v;
+      },
+      doorScreen: function (v) {
+        return v === 2
+          ? "driver's control: on marked"
+          : v === 1
+            ? "driver's control: off marked"
+            : "hidden";
+      },
+      choiceOn: "choice on",
+      doorLamp: function (car, side) {
+        return "door lamp of car " + car + ", side " + side;
+      },
+      doorLampState: function (car, side, lit) {
+        return "door lamp, car " + car + ", side " + side + ": " + (lit ? "lit" : "dark");
+      },
+      lamp: "lamp ",
+      colon: ": ",
+      lit: "lit",
+      dark: "dark",
+      sound: "sound ",
+      panel: "panel ",
+      noStatus: "no status",
+      carPictures: {
+        1: "first car",
+        2: "car type 2",
+        3: "car type 3",
+        4: "car type 4",
+        5: "car type 5",
+        6: "last car",
+        8: "first car, direction mark",
+        9: "last car, direction mark",
+      },
+      carStatuses: { 1: "fixed", 2: "idle", 3: "changing", 4: "changing", 5: "current flows" },
+      arrays: { panel: "panel", sound: "sound" },
+    },
+    ja: {
+      monitor: "車両情報装置",
+      cabLamps: "運転台の表示灯",
+      sounds: "サウンド",
+      stopped: "停止",
+      looping: "繰り返し再生中",
+      playedOnce: "1 回再生",
+      loopingQuiet: "音量を下げて繰り返し再生中",
+      value: "値 ",
+      notWritten: "まだ書き込みなし",
+      clockDigit: "時計の桁",
+      distanceDigit: "距離計の桁",
+      indicator: function (v, step, kmh) {
+        return v <= 0
+          ? "速度段：表示なし"
+          : step >= 1 && step <= 5
+            ? "速度段 " + step + "（" + kmh + " km/h）"
+            : step === 0
+              ? "速度段 0：停止"
+              : "速度段 " + step;
+      },
+      doorLampsSides: "車側灯：車両の上が 1 側、下が 0 側",
+      cars: function (v) {
+        return v + " 両";
+      },
+      firstDrawn: function (n) {
+        return "（先頭から " + n + " 両を表示）";
+      },
+      carPicture: function (car) {
+        return car + " 両目の車両画像";
+      },
+      carStatus: function (car) {
+        return car + " 両目の車両状態";
+      },
+      routeDisplay: function (v) {
+        return "経路表示 " + v;
+      },
+      station: function (v) {
+        return "駅 " + v;
+      },
+      shown: "表示中",
+      hidden: "非表示",
+      menuItem: function (k) {
+        return "メニュー項目 " + k;
+      },
+      item: function (k) {
+        return "項目 " + k;
+      },
+      picture: function (v) {
+        return "画像 " + v;
+      },
+      doorScreen: function (v) {
+        return v === 2
+          ? "運転士ドア扱い：「入」に印"
+          : v === 1
+            ? "運転士ドア扱い：「切」に印"
+            : "非表示";
+      },
+      choiceOn: "選択 入",
+      doorLamp: function (car, side) {
+        return car + " 両目 " + side + " 側の車側灯";
+      },
+      doorLampState: function (car, side, lit) {
+        return "車側灯 " + car + " 両目 " + side + " 側：" + (lit ? "点灯" : "消灯");
+      },
+      lamp: "表示灯 ",
+      colon: "：",
+      lit: "点灯",
+      dark: "消灯",
+      sound: "サウンド ",
+      panel: "パネル ",
+      noStatus: "状態なし",
+      carPictures: {
+        1: "先頭車",
+        2: "車種 2",
+        3: "車種 3",
+        4: "車種 4",
+        5: "車種 5",
+        6: "最後尾車",
+        8: "先頭車、進行方向マーク付き",
+        9: "最後尾車、進行方向マーク付き",
+      },
+      carStatuses: { 1: "固定", 2: "待機", 3: "遷移中", 4: "遷移中", 5: "電流あり" },
+      arrays: { panel: "パネル", sound: "サウンド" },
+    },
+  };
+  var LANG = "en";
+  var T = TEXT.en;
+  function setCabLanguage(lang) {
+    LANG = lang === "ja" ? "ja" : "en";
+    T = TEXT[LANG];
+  }
+
+  // The registry's names in a language: the English tables as the host
+  // writes them, or its Japanese (names.ja, by runs of numbers: "131-135")
+  // spread out, an entry the Japanese lacks taken from the English. The
+  // numbers and the host's key names are the same object in both.
+  var namesCache = { of: null, ja: null };
+  function namesIn(names, lang) {
+    if (lang !== "ja" || !names || !names.ja) {
+      return names;
+    }
+    if (namesCache.of === names) {
+      return namesCache.ja;
+    }
+    var ja = names.ja;
+    function spread(runs, english) {
+      var out = Object.assign({}, english || {});
+      Object.keys(runs || {}).forEach(function (k) {
+        var r = k.split("-");
+        for (var i = Number(r[0]); i <= Number(r[r.length - 1]); i++) {
+          out[i] = runs[k];
+        }
+      });
+      return out;
+    }
+    var out = Object.assign({}, names);
+    ["panel", "sound", "beacons"].forEach(function (t) {
+      out[t] = spread(ja[t], names[t]);
+    });
+    out.keys = {};
+    Object.keys(names.keys || {}).forEach(function (screen) {
+      out.keys[screen] = spread(ja.keys && ja.keys[screen], names.keys[screen]);
+    });
+    out.displays = Object.assign({}, names.displays, ja.displays);
+    out.screens = Object.assign({}, names.screens, ja.screens);
+    // A shared slot's use by what writes it: the Japanese of that use where
+    // it is not the slot's main one, else the slot's Japanese name.
+    [
+      ["panelUses", "panel"],
+      ["soundUses", "sound"],
+    ].forEach(function (u) {
+      var byRun = spread(ja[u[0]], {});
+      out[u[0]] = {};
+      Object.keys(names[u[0]] || {}).forEach(function (slot) {
+        var uses = {};
+        Object.keys(names[u[0]][slot]).forEach(function (cause) {
+          uses[cause] = (byRun[slot] && byRun[slot][cause]) || out[u[1]][slot];
+        });
+        out[u[0]][slot] = uses;
+      });
+    });
+    namesCache = { of: names, ja: out };
+    return out;
+  }
 
   var SLOTS = 256;
   var MAX_DRAWN_CARS = 16; // beyond this the formation would not fit the monitor
@@ -135,18 +371,6 @@
     return step >= 1 && step < N.alarmSpeedKmh.length ? N.alarmSpeedKmh[step] : 0;
   }
 
-  var CAR_PICTURES = {
-    1: "first car",
-    2: "car type 2",
-    3: "car type 3",
-    4: "car type 4",
-    5: "car type 5",
-    6: "last car",
-    8: "first car, direction mark",
-    9: "last car, direction mark",
-  };
-  var CAR_STATUS = { 1: "fixed", 2: "idle", 3: "changing", 4: "changing", 5: "current flows" };
-
   var STYLE =
     ".lxc{font:12px/1.35 sans-serif;color:#111;display:flex;flex-direction:column;gap:8px}" +
     ".lxc-box{border:1px solid #889;border-radius:4px;padding:6px 8px;background:#fff}" +
@@ -209,18 +433,18 @@
 
   function soundText(v) {
     if (v === N.soundStop) {
-      return "stopped";
+      return T.stopped;
     }
     if (v === N.soundLoop) {
-      return "looping";
+      return T.looping;
     }
     if (v === N.soundOnce) {
-      return "played once";
+      return T.playedOnce;
     }
     if (v < 0 && v > N.soundStop) {
-      return "looping at a volume";
+      return T.loopingQuiet;
     }
-    return "value " + v;
+    return T.value + v;
   }
 
   function digitText(v) {
@@ -236,23 +460,31 @@
     return item;
   }
 
-  // The speed-step lamps in the order drawn: slot, short label (the steps'
-  // lamps with their alarm speeds).
-  function stepLamps() {
-    var out = [[N.stepStop, "stop"]];
+  // The speed-step lamps in the order drawn: slot, label (the registry's
+  // names; the steps' lamps by their steps with their alarm speeds).
+  function stepLamps(names) {
+    var named = function (slot) {
+      return slotName(names, "panel", slot) || T.panel + slot;
+    };
+    var out = [[N.stepStop, named(N.stepStop)]];
     for (var slot = N.stepLampFirst; slot <= N.stepLampLast; slot++) {
       var step = slot - N.stepLampFirst + 1;
       out.push([slot, step + " (" + alarmSpeed(step) + ")"]);
     }
     return out.concat([
-      [N.stepOther, "none"],
-      [N.stepKnown, "step 1-" + (N.stepLampLast - N.stepLampFirst + 1)],
-      [N.stepInForce, "in force"],
+      [N.stepOther, named(N.stepOther)],
+      [N.stepKnown, named(N.stepKnown)],
+      [N.stepInForce, named(N.stepInForce)],
     ]);
+  }
+  // A display's name from the registry, with a capital where the language has them.
+  function displayName(names, display, fallback) {
+    var n = names && names.displays && names.displays[display];
+    return n ? n.charAt(0).toUpperCase() + n.slice(1) : fallback;
   }
 
   function build(container, cars, names) {
-    var view = { cars: cars, items: [], names: names, menu: null, doorScreen: null };
+    var view = { cars: cars, items: [], names: names, menu: null, doorScreen: null, lang: LANG };
     container.textContent = "";
     if (!document.getElementById("lxc-style")) {
       var style = el("style");
@@ -266,7 +498,7 @@
     // The monitor.
     var mon = el("div", "lxc-box lxc-mon");
     mon.setAttribute("data-display", "monitor");
-    mon.appendChild(el("div", "lxc-h", "Train information monitor"));
+    mon.appendChild(el("div", "lxc-h", T.monitor));
     top.appendChild(mon);
 
     var row = el("div", "lxc-row");
@@ -279,7 +511,7 @@
       }
       var d = el("span", "lxc-digit");
       clock.appendChild(d);
-      bind(view, d, "panel", slot, "clock digit", function (node, v) {
+      bind(view, d, "panel", slot, T.clockDigit, function (node, v) {
         node.textContent = digitText(v);
       });
     });
@@ -292,7 +524,7 @@
       }
       var d = el("span", "lxc-digit");
       dist.appendChild(d);
-      bind(view, d, "panel", slot, "distance digit", function (node, v) {
+      bind(view, d, "panel", slot, T.distanceDigit, function (node, v) {
         node.textContent = digitText(v);
       });
     });
@@ -300,28 +532,28 @@
     row.appendChild(dist);
     var ind = el("span", "lxc-ind");
     row.appendChild(ind);
-    bind(view, ind, "panel", N.stepIndicator, "speed-step indicator", function (node, v) {
-      var step = v - 1;
-      node.textContent =
-        v <= 0
-          ? "step: blank"
-          : step >= 1 && step <= 5
-            ? "step " + step + " (" + alarmSpeed(step) + " km/h)"
-            : step === 0
-              ? "step 0: stop"
-              : "step " + step;
+    var indicatorName = slotName(names, "panel", N.stepIndicator);
+    bind(view, ind, "panel", N.stepIndicator, indicatorName, function (node, v) {
+      node.textContent = T.indicator(v, v - 1, alarmSpeed(v - 1));
     });
 
     var carsRow = el("div", "lxc-cars");
     carsRow.setAttribute("data-display", "formation");
     mon.appendChild(carsRow);
     var count = el("div", "lxc-row");
-    count.appendChild(el("span", "", "door lamps: side 1 above the cars, side 0 below"));
+    count.appendChild(el("span", "", T.doorLampsSides));
     var countText = el("span");
     count.appendChild(countText);
-    bind(view, countText, "panel", N.carCount, "number of cars", function (node, v) {
-      node.textContent = v + (v === 1 ? " car" : " cars");
-    });
+    bind(
+      view,
+      countText,
+      "panel",
+      N.carCount,
+      slotName(names, "panel", N.carCount),
+      function (node, v) {
+        node.textContent = T.cars(v);
+      }
+    );
     var drawn = Math.min(cars, MAX_DRAWN_CARS);
     for (var i = 0; i < drawn; i++) {
       var car = el("div", "lxc-car");
@@ -331,83 +563,114 @@
       car.appendChild(body);
       var pic = el("span");
       body.appendChild(pic);
-      bind(view, pic, "panel", N.carCodeFirst + i, "car picture of car " + (i + 1), carPicture);
+      bind(view, pic, "panel", N.carCodeFirst + i, T.carPicture(i + 1), carPicture);
       if (N.carStatusFirst + i < SLOTS) {
-        bind(view, body, "panel", N.carStatusFirst + i, "status of car " + (i + 1), carStatus);
+        bind(view, body, "panel", N.carStatusFirst + i, T.carStatus(i + 1), carStatus);
       }
       car.appendChild(doorRow(view, i, 0));
       carsRow.appendChild(car);
     }
     if (cars > drawn) {
-      count.appendChild(el("span", "", "(first " + drawn + " drawn)"));
+      count.appendChild(el("span", "", T.firstDrawn(drawn)));
     }
     mon.appendChild(count);
 
     var stops = el("div", "lxc-row");
     stops.setAttribute("data-display", "stops");
     mon.appendChild(stops);
-    stationField(view, stops, N.previousStop, "previous stop");
-    stationField(view, stops, N.nextStop, "next stop");
+    stationField(view, stops, N.previousStop, slotName(names, "panel", N.previousStop));
+    stationField(view, stops, N.nextStop, slotName(names, "panel", N.nextStop));
     var route = el("span", "lxc-msg");
     stops.appendChild(route);
-    bind(view, route, "panel", N.routeDisplayB, "route display", function (node, v) {
-      node.textContent = "route display " + v;
-    });
+    bind(
+      view,
+      route,
+      "panel",
+      N.routeDisplayB,
+      slotName(names, "panel", N.routeDisplayB),
+      function (node, v) {
+        node.textContent = T.routeDisplay(v);
+      }
+    );
 
     var msgs = el("div", "lxc-row");
     msgs.setAttribute("data-display", "messages");
     mon.appendChild(msgs);
-    message(view, msgs, N.approachMark, N.approachStation, "approaching");
-    message(view, msgs, N.departureMark, N.departureStation, "next stop");
+    // The station messages by the registry's names of their marks.
+    message(view, msgs, N.approachMark, N.approachStation, names);
+    message(view, msgs, N.departureMark, N.departureStation, names);
 
     // The setting menu and the door-control screen, shown only while open.
     view.menu = el("div", "lxc-box lxc-screen");
     view.menu.setAttribute("data-display", "setting-menu");
-    view.menu.appendChild(el("div", "lxc-h", "Setting menu"));
+    view.menu.appendChild(el("div", "lxc-h", displayName(names, 15, "Setting menu")));
     var shown = el("span", "lxc-lamp");
-    bind(view, shown, "panel", N.menuScreen, "setting menu", function (node, v) {
-      node.textContent = v !== 0 ? "shown" : "hidden";
-      node.classList.toggle("on", v !== 0);
-    });
+    bind(
+      view,
+      shown,
+      "panel",
+      N.menuScreen,
+      slotName(names, "panel", N.menuScreen),
+      function (node, v) {
+        node.textContent = v !== 0 ? T.shown : T.hidden;
+        node.classList.toggle("on", v !== 0);
+      }
+    );
     var items = el("div", "lxc-lamps");
     items.appendChild(shown);
     for (var k = 1; k <= N.menuLampLast - N.menuLampFirst + 1; k++) {
       var item = el("span", "lxc-lamp lxc-item");
       items.appendChild(item);
-      bind(view, item, "panel", N.menuLampFirst + k - 1, "menu item " + k, lampUpdate("item " + k));
+      bind(view, item, "panel", N.menuLampFirst + k - 1, T.menuItem(k), lampUpdate(T.item(k)));
     }
     view.menu.appendChild(items);
     var pic1 = el("div", "lxc-row");
     var picText = el("span", "lxc-msg");
     pic1.appendChild(picText);
-    bind(view, picText, "panel", N.menuPicture, "menu picture", function (node, v) {
-      node.textContent = "picture " + v;
-    });
+    bind(
+      view,
+      picText,
+      "panel",
+      N.menuPicture,
+      slotName(names, "panel", N.menuPicture),
+      function (node, v) {
+        node.textContent = T.picture(v);
+      }
+    );
     view.menu.appendChild(pic1);
     top.appendChild(view.menu);
 
     view.doorScreen = el("div", "lxc-box lxc-screen");
     view.doorScreen.setAttribute("data-display", "door-control-screen");
-    view.doorScreen.appendChild(el("div", "lxc-h", "Door-control screen"));
+    view.doorScreen.appendChild(el("div", "lxc-h", displayName(names, 16, "Door-control screen")));
     var ds = el("div", "lxc-lamps");
     var screen = el("span", "lxc-lamp");
     ds.appendChild(screen);
-    bind(view, screen, "panel", N.doorScreen, "door-control screen", function (node, v) {
-      node.textContent =
-        v === 2
-          ? "driver's control: on marked"
-          : v === 1
-            ? "driver's control: off marked"
-            : "hidden";
-      node.classList.toggle("on", v !== 0);
-    });
+    bind(
+      view,
+      screen,
+      "panel",
+      N.doorScreen,
+      slotName(names, "panel", N.doorScreen),
+      function (node, v) {
+        node.textContent = T.doorScreen(v);
+        node.classList.toggle("on", v !== 0);
+      }
+    );
     var choice = el("span", "lxc-lamp");
     ds.appendChild(choice);
-    bind(view, choice, "panel", N.doorChoice, "driver's door control", lampUpdate("choice on"));
+    bind(
+      view,
+      choice,
+      "panel",
+      N.doorChoice,
+      slotName(names, "panel", N.doorChoice),
+      lampUpdate(T.choiceOn)
+    );
     var pic2 = el("span", "lxc-msg");
     ds.appendChild(pic2);
-    bind(view, pic2, "panel", N.doorPicture, "door-control picture", function (node, v) {
-      node.textContent = "picture " + v;
+    bind(view, pic2, "panel", N.doorPicture, T.picture(""), function (node, v) {
+      node.textContent = T.picture(v);
     });
     view.doorScreen.appendChild(ds);
     top.appendChild(view.doorScreen);
@@ -415,19 +678,19 @@
     // Lamps.
     var stepBox = el("div", "lxc-box");
     stepBox.setAttribute("data-display", "speed-step-lamps");
-    stepBox.appendChild(el("div", "lxc-h", "Speed-step lamps"));
+    stepBox.appendChild(el("div", "lxc-h", displayName(names, 4, "Speed-step lamps")));
     var sl = el("div", "lxc-lamps");
-    stepLamps().forEach(function (l) {
+    stepLamps(names).forEach(function (l) {
       var lamp = el("span", "lxc-lamp" + (l[0] === N.stepStop ? " stop" : ""));
       sl.appendChild(lamp);
-      bind(view, lamp, "panel", l[0], "lamp " + l[1], lampUpdate(l[1]));
+      bind(view, lamp, "panel", l[0], T.lamp + l[1], lampUpdate(l[1]));
     });
     stepBox.appendChild(sl);
     top.appendChild(stepBox);
 
     var lampBox = el("div", "lxc-box");
     lampBox.setAttribute("data-display", "cab-lamps");
-    lampBox.appendChild(el("div", "lxc-h", "Cab lamps"));
+    lampBox.appendChild(el("div", "lxc-h", T.cabLamps));
     var cl = el("div", "lxc-lamps");
     // Labelled with the cab interface's names where the table has them.
     [
@@ -444,7 +707,7 @@
     ].forEach(function (slot) {
       var lamp = el("span", "lxc-lamp" + (slot === N.alarmLamp ? " alarm" : ""));
       cl.appendChild(lamp);
-      var label = slotName(names, "panel", slot) || "panel " + slot;
+      var label = slotName(names, "panel", slot) || T.panel + slot;
       bind(view, lamp, "panel", slot, label, lampUpdate(label));
     });
     lampBox.appendChild(cl);
@@ -452,16 +715,16 @@
 
     var soundBox = el("div", "lxc-box");
     soundBox.setAttribute("data-display", "sounds");
-    soundBox.appendChild(el("div", "lxc-h", "Sounds"));
+    soundBox.appendChild(el("div", "lxc-h", T.sounds));
     var sd = el("div", "lxc-lamps");
     N.soundSlots.forEach(function (slot) {
       var chip = el("span", "lxc-snd");
       sd.appendChild(chip);
-      bind(view, chip, "sound", slot, "sound " + slot, function (node, v) {
-        var name = slotName(view.names, "sound", slot) || "sound " + slot;
+      bind(view, chip, "sound", slot, T.sound + slot, function (node, v) {
+        var name = slotName(view.names, "sound", slot) || T.sound + slot;
         var silent = view.written && !view.written[slot];
-        var text = silent ? "not written yet" : soundText(v);
-        node.textContent = name + ": " + text;
+        var text = silent ? T.notWritten : soundText(v);
+        node.textContent = name + T.colon + text;
         node.classList.toggle("loop", !silent && v <= N.soundLoop && v > N.soundStop);
         node.classList.toggle("once", !silent && v === N.soundOnce);
         return text;
@@ -478,21 +741,11 @@
     if (slot < SLOTS) {
       var lamp = el("span", "lxc-door");
       row.appendChild(lamp);
-      bind(
-        view,
-        lamp,
-        "panel",
-        slot,
-        "door lamp of car " + (car + 1) + ", side " + side,
-        function (node, v) {
-          node.classList.toggle("on", v === 1);
-          node.setAttribute("role", "img");
-          node.setAttribute(
-            "aria-label",
-            "door lamp, car " + (car + 1) + ", side " + side + ": " + (v === 1 ? "lit" : "dark")
-          );
-        }
-      );
+      bind(view, lamp, "panel", slot, T.doorLamp(car + 1, side), function (node, v) {
+        node.classList.toggle("on", v === 1);
+        node.setAttribute("role", "img");
+        node.setAttribute("aria-label", T.doorLampState(car + 1, side, v === 1));
+      });
     }
     return row;
   }
@@ -500,41 +753,42 @@
   // The direction mark points off the train at the end car that carries it.
   function carPicture(node, v) {
     node.textContent = (v === 8 ? "\u25c0 " : "") + v + (v === 9 ? " \u25b6" : "");
-    return CAR_PICTURES[v] || "picture " + v;
+    return T.carPictures[v] || T.picture(v);
   }
 
   function carStatus(node, v) {
     node.classList.toggle("active", v >= 5);
     node.classList.toggle("fixed", v <= 1);
     node.setAttribute("data-status", String(v));
-    return v >= 5 ? CAR_STATUS[5] : CAR_STATUS[v] || "no status";
+    return v >= 5 ? T.carStatuses[5] : T.carStatuses[v] || T.noStatus;
   }
 
   function stationField(view, row, slot, label) {
     var f = el("span", "lxc-msg");
     row.appendChild(f);
     bind(view, f, "panel", slot, label, function (node, v) {
-      node.textContent = label + ": " + (v !== 0 ? "station " + v : "\u2013");
+      node.textContent = label + T.colon + (v !== 0 ? T.station(v) : "\u2013");
     });
   }
 
-  function message(view, row, markSlot, stationSlot, label) {
+  function message(view, row, markSlot, stationSlot, names) {
+    var label = slotName(names, "panel", markSlot) || T.panel + markSlot;
     var m = el("span", "lxc-msg");
     row.appendChild(m);
     var station = 0;
     var mark = 0;
     function show() {
-      m.textContent = mark !== 0 ? label + " station " + station : label + ": \u2013";
+      m.textContent = mark !== 0 ? label + " " + T.station(station) : label + T.colon + "\u2013";
       m.classList.toggle("on", mark !== 0);
     }
-    bind(view, m, "panel", markSlot, label + " message", function (node, v) {
+    bind(view, m, "panel", markSlot, slotName(names, "panel", markSlot), function (node, v) {
       mark = v;
       show();
     });
     var s = el("span", "lxc-msg");
     s.style.display = "none";
     row.appendChild(s);
-    bind(view, s, "panel", stationSlot, label + " station", function (node, v) {
+    bind(view, s, "panel", stationSlot, slotName(names, "panel", stationSlot), function (node, v) {
       station = v;
       node.textContent = String(v);
       show();
@@ -552,7 +806,7 @@
       }
       node.classList.toggle("on", on);
       node.setAttribute("role", "img");
-      node.setAttribute("aria-label", label + ": " + (on ? "lit" : "dark"));
+      node.setAttribute("aria-label", label + T.colon + (on ? T.lit : T.dark));
     };
   }
 
@@ -563,7 +817,7 @@
     }
     var cars = Math.max(0, valueOf(panel, N.carCount));
     var view = container.__lumoraxCab;
-    if (!view || view.cars !== cars || !container.firstChild) {
+    if (!view || view.cars !== cars || view.lang !== LANG || !container.firstChild) {
       view = build(container, cars, names);
       container.__lumoraxCab = view;
     }
@@ -576,7 +830,7 @@
       item.node.setAttribute("data-value", String(v));
       var name = slotName(names, item.array, item.slot);
       item.node.title =
-        item.array +
+        T.arrays[item.array] +
         " " +
         item.slot +
         (name ? " \u00b7 " + name : "") +
@@ -584,7 +838,7 @@
         item.what +
         ") = " +
         v +
-        (meaning ? ": " + meaning : "");
+        (meaning ? T.colon + meaning : "");
     }
     view.menu.hidden = valueOf(panel, N.menuScreen) === 0;
     view.doorScreen.hidden = valueOf(panel, N.doorScreen) === 0;
@@ -593,7 +847,14 @@
 
   root.drawCab = drawCab;
   root.lumoraxCabNumbers = cabNumbers;
+  root.setCabLanguage = setCabLanguage;
+  root.lumoraxNamesIn = namesIn;
   if (typeof module !== "undefined" && module.exports) {
-    module.exports = { drawCab: drawCab, cabNumbers: cabNumbers };
+    module.exports = {
+      drawCab: drawCab,
+      cabNumbers: cabNumbers,
+      setCabLanguage: setCabLanguage,
+      namesIn: namesIn,
+    };
   }
 })(typeof globalThis !== "undefined" ? globalThis : this);

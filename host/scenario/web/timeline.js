@@ -1,20 +1,459 @@
 // The timeline page: reads the run's data from the page itself and draws the
 // lanes with uPlot (zoom, pan, cursor), the cursor's readout and the cab view
 // of the frame under the cursor. Nothing is fetched.
-(function () {
+//
+// The page speaks English or Japanese: Japanese when the browser's preferred
+// language is Japanese, else English, and the language button switches at
+// once. A switch draws the page again in the other language (page(lang,
+// keep)), at the same zoom, axis and frame. The cab's names are the
+// registry's in either language (the data's names and names.ja); the page's
+// own texts are the table TEXT below.
+(function page(lang, keep) {
   "use strict";
 
   var started = performance.now();
+  var TEXT = {
+    en: {
+      title: "Lumorax timeline: ",
+      language: "日本語",
+      languageLabel: "日本語で表示する (Japanese)",
+      other: "ja",
+      key: "key ",
+      beacon: "beacon ",
+      arrays: { panel: "panel", sound: "sound" },
+      signal: "signal",
+      signalKey: function (k) {
+        return " (key " + k + ")";
+      },
+      before: function (w) {
+        return "before the frame at " + w;
+      },
+      signalTip: function (aspect, own, ownKey, passed, before) {
+        return (
+          "SetSignal(" +
+          aspect +
+          "): the section the train is in" +
+          (own !== null ? ", that of the signal at " + own + " m" + ownKey + "," : "") +
+          " shows aspect " +
+          aspect +
+          (passed !== null ? "\nsent as the train passes the signal at " + passed + " m" : "") +
+          "\n" +
+          before
+        );
+      },
+      section: "section",
+      beaconLabel: function (head, metres, aspect) {
+        return head + ", " + metres + " m to aspect " + aspect;
+      },
+      beaconTip: function (name, a, metres, before) {
+        return (
+          name +
+          "\ntype " +
+          a[0] +
+          ", optional " +
+          a[3] +
+          ", signal aspect " +
+          a[1] +
+          ", " +
+          metres +
+          " m to the signal\n" +
+          before
+        );
+      },
+      pressed: function (before) {
+        return "\npressed " + before;
+      },
+      horn: "horn",
+      reverser: "reverser ",
+      hostOpens: "host opens",
+      hostCloses: "host closes",
+      hostDoorsTip: "(): the host's doors\n",
+      vehicle: "vehicle",
+      messageBy: function (m, name, before) {
+        return "message box shown: " + m + "\nby " + name + ", " + before;
+      },
+      messageDuring: function (m, w) {
+        return "message box shown: " + m + "\nduring the frame at " + w;
+      },
+      checkTip: function (name, text, frames, w) {
+        return (
+          "check broken: " +
+          name +
+          ": " +
+          text +
+          (frames > 1 ? "\non " + frames + " frames in a row" : "") +
+          "\nfrom the frame at " +
+          w
+        );
+      },
+      chime: "chime",
+      playedOnce: function (slot, w) {
+        return slot + ": played once\nat " + w;
+      },
+      passes: "passes ",
+      trackSignalTip: function (at, key, aspect, w) {
+        return (
+          "track signal at " +
+          at +
+          " m" +
+          key +
+          ", aspect " +
+          aspect +
+          " at the start\npassed at " +
+          w
+        );
+      },
+      station: "station ",
+      stationTip: function (st, w) {
+        return (
+          (st[3] ? "station " + st[3] + " at " : "station at ") +
+          st[0] +
+          " m (dwell " +
+          st[1] / 1000 +
+          " s, tolerance " +
+          st[2] +
+          " m)\nreached at " +
+          w
+        );
+      },
+      nearStation: function (off, name, at) {
+        return ", " + off + " m from the station " + (name ? name + " " : "") + "at " + at + " m";
+      },
+      stand: "stand",
+      standTip: function (x, near, time) {
+        return "train at a stand at " + x + " m" + near + "\n" + time;
+      },
+      summary: function (date, seconds, frames, from, to) {
+        return (
+          "Calendar time handed to Initialize: " +
+          date +
+          " (" +
+          seconds +
+          " s). " +
+          frames +
+          " frames" +
+          (frames > 0 ? " from " + from + " to " + to : "") +
+          "."
+        );
+      },
+      side: "the frame under the cursor",
+      axis: "axis",
+      timeAxis: "time axis",
+      distanceAxis: "distance axis",
+      backwards: "distance axis (the train moved backwards)",
+      zoomIn: "zoom in",
+      zoomOut: "zoom out",
+      panLeft: "\u2190 pan",
+      panRight: "pan \u2192",
+      wholeRun: "whole run",
+      help: "drag to zoom, the wheel zooms at the pointer, a sideways wheel or shift+wheel pans, pinch and swipe on touch, \u2190 \u2192 move the cursor a frame (with shift a second), double-click for the whole run",
+      dashed: " (dashed)",
+      legend: {
+        speed: "train speed",
+        alarmSpeed: "alarm speed of the step in force",
+        allowance: "acknowledged allowance",
+        step: "speed step",
+        brake: "brake command (returned)",
+        driverBrake: "driver's brake notch",
+        power: "power command (returned)",
+        driverPower: "driver's power notch",
+      },
+      readout: {
+        t: "time",
+        x: "location, m",
+        v: "speed, km/h",
+        alarmSpeed: "alarm speed, km/h",
+        allowance: "acknowledged, up to",
+        step: "speed step",
+        brake: "brake command",
+        driverBrake: "driver's brake",
+        power: "power command",
+        driverPower: "driver's power",
+        rev: "reverser",
+        states: "in force",
+      },
+      cab: "Cab",
+      cabAfter: function (time, f, n) {
+        return "Cab after the frame at " + time + " (frame " + f + " of " + n + ")";
+      },
+      states: {
+        alarm: "overspeed alarm",
+        acknowledged: "alarm acknowledged",
+        holdBrake: "plug-in holds the brake",
+        cutPower: "plug-in cuts power",
+        pattern: "pattern warning",
+        beaconLamp: "beacon lamp",
+        forcedStop: "forced stop beacon passed",
+        side0: "side 0 doors open",
+        side1: "side 1 doors open",
+        pilot: "pilot lamp",
+        doorSound: "door-open sound",
+        hostDoors: "host's doors open",
+      },
+      lit: ": lit",
+      blinking: ": blinking",
+      litOrBlinking: ": lit or blinking",
+      looping: ": looping",
+      holdBrakeTip: "the returned brake command above the driver's brake notch",
+      cutPowerTip: "the returned power command below the driver's power notch",
+      forcedStopTip: function (type) {
+        return (
+          "from the first type-" +
+          type +
+          " beacon on: the railway's own table gives step 0 unless the speed-limit mode or the pattern mismatch decides"
+        );
+      },
+      doorSideTip: function (side, first, last) {
+        return (
+          "a door lamp of side " + side + " lit (panel " + first + " to " + last + ", value 1)"
+        );
+      },
+      hostDoorsRowTip: "the host's doors, from DoorOpen to DoorClose",
+      spokenStep: " km/h, step ",
+      blank: "blank",
+      stop: "0 stop",
+      stepAxis: "step",
+      notchAxis: "notch",
+      lanes: {
+        track: "Track: signals, beacons, stations and stops",
+        speed: "Speed against the alarm speed of the step in force, or the acknowledged allowance",
+        protection: "Protection: speed step and what the plug-in did",
+        driver: "Driver: notches asked and commanded, keys",
+        doors: "Doors: lamps of each side, pilot lamp, sounds, the host's doors",
+      },
+      tooClose: function (n) {
+        return " (" + n + " marks too close to label here: zoom in)";
+      },
+    },
+    ja: {
+      title: "Lumorax 運転記録: ",
+      language: "English",
+      languageLabel: "Show in English (英語で表示する)",
+      other: "en",
+      key: "キー ",
+      beacon: "地上子 ",
+      arrays: { panel: "パネル", sound: "サウンド" },
+      signal: "信号",
+      signalKey: function (k) {
+        return "（キー " + k + "）";
+      },
+      before: function (w) {
+        return w + " のフレームの前";
+      },
+      signalTip: function (aspect, own, ownKey, passed, before) {
+        return (
+          "SetSignal(" +
+          aspect +
+          ")：列車のいる区間" +
+          (own !== null ? "（" + own + " m の信号" + ownKey + " の区間）" : "") +
+          "の現示は " +
+          aspect +
+          (passed !== null ? "\n" + passed + " m の信号を通過したときに送信" : "") +
+          "\n" +
+          before
+        );
+      },
+      section: "区間",
+      beaconLabel: function (head, metres, aspect) {
+        return head + "、現示 " + aspect + " まで " + metres + " m";
+      },
+      beaconTip: function (name, a, metres, before) {
+        return (
+          name +
+          "\n種別 " +
+          a[0] +
+          "、任意値 " +
+          a[3] +
+          "、信号現示 " +
+          a[1] +
+          "、信号まで " +
+          metres +
+          " m\n" +
+          before
+        );
+      },
+      pressed: function (before) {
+        return "\n押下：" + before;
+      },
+      horn: "警笛",
+      reverser: "レバーサー ",
+      hostOpens: "戸開（ホスト）",
+      hostCloses: "戸閉（ホスト）",
+      hostDoorsTip: "()：ホストの扉\n",
+      vehicle: "車両",
+      messageBy: function (m, name, before) {
+        return "メッセージボックス表示：" + m + "\n" + name + " による、" + before;
+      },
+      messageDuring: function (m, w) {
+        return "メッセージボックス表示：" + m + "\n" + w + " のフレーム中";
+      },
+      checkTip: function (name, text, frames, w) {
+        return (
+          "検査不合格：" +
+          name +
+          "：" +
+          text +
+          (frames > 1 ? "\n" + frames + " フレーム連続" : "") +
+          "\n" +
+          w +
+          " のフレームから"
+        );
+      },
+      chime: "チャイム",
+      playedOnce: function (slot, w) {
+        return slot + "：1 回再生\n" + w;
+      },
+      passes: "通過 ",
+      trackSignalTip: function (at, key, aspect, w) {
+        return at + " m の信号" + key + "、開始時の現示 " + aspect + "\n通過：" + w;
+      },
+      station: "駅 ",
+      stationTip: function (st, w) {
+        return (
+          (st[3] ? "駅 " + st[3] + "（" : "駅（") +
+          st[0] +
+          " m、停車時間 " +
+          st[1] / 1000 +
+          " 秒、停止位置の許容 " +
+          st[2] +
+          " m）\n到達：" +
+          w
+        );
+      },
+      nearStation: function (off, name, at) {
+        return "、駅 " + (name ? name + " " : "") + "（" + at + " m）から " + off + " m";
+      },
+      stand: "停車",
+      standTip: function (x, near, time) {
+        return x + " m で停車" + near + "\n" + time;
+      },
+      summary: function (date, seconds, frames, from, to) {
+        return (
+          "Initialize に渡した日時：" +
+          date +
+          "（" +
+          seconds +
+          " 秒）。" +
+          frames +
+          " フレーム" +
+          (frames > 0 ? "（" + from + " から " + to + " まで）" : "") +
+          "。"
+        );
+      },
+      side: "カーソル位置のフレーム",
+      axis: "横軸",
+      timeAxis: "時間軸",
+      distanceAxis: "距離軸",
+      backwards: "距離軸（列車が後退したため使用不可）",
+      zoomIn: "拡大",
+      zoomOut: "縮小",
+      panLeft: "\u2190 移動",
+      panRight: "移動 \u2192",
+      wholeRun: "全体",
+      help: "ドラッグで拡大、ホイールでポインター位置を拡大縮小、横ホイールまたは Shift＋ホイールで移動、タッチ操作ではピンチとスワイプ、\u2190 \u2192 でカーソルを 1 フレーム（Shift 併用で 1 秒）移動、ダブルクリックで全体表示",
+      dashed: "（破線）",
+      legend: {
+        speed: "列車速度",
+        alarmSpeed: "有効な速度段の警報速度",
+        allowance: "確認扱い後の許容速度",
+        step: "速度段",
+        brake: "ブレーキ指令（返却値）",
+        driverBrake: "運転士のブレーキノッチ",
+        power: "力行指令（返却値）",
+        driverPower: "運転士の力行ノッチ",
+      },
+      readout: {
+        t: "時刻",
+        x: "位置 (m)",
+        v: "速度 (km/h)",
+        alarmSpeed: "警報速度 (km/h)",
+        allowance: "確認扱い後の上限",
+        step: "速度段",
+        brake: "ブレーキ指令",
+        driverBrake: "運転士のブレーキ",
+        power: "力行指令",
+        driverPower: "運転士の力行",
+        rev: "レバーサー",
+        states: "作動中",
+      },
+      cab: "運転台",
+      cabAfter: function (time, f, n) {
+        return time + " のフレーム後の運転台（" + n + " フレーム中 " + f + " 番目）";
+      },
+      states: {
+        alarm: "速度超過警報",
+        acknowledged: "警報確認済み",
+        holdBrake: "プラグインがブレーキを保持",
+        cutPower: "プラグインが力行を遮断",
+        pattern: "パターン警告",
+        beaconLamp: "地上子灯",
+        forcedStop: "強制停止地上子を通過",
+        side0: "0 側の扉が開",
+        side1: "1 側の扉が開",
+        pilot: "知らせ灯",
+        doorSound: "戸開サウンド",
+        hostDoors: "ホストの扉が開",
+      },
+      lit: "：点灯",
+      blinking: "：点滅",
+      litOrBlinking: "：点灯または点滅",
+      looping: "：繰り返し再生",
+      holdBrakeTip: "返却したブレーキ指令が運転士のブレーキノッチより強い",
+      cutPowerTip: "返却した力行指令が運転士の力行ノッチより弱い",
+      forcedStopTip: function (type) {
+        return (
+          "最初の種別 " +
+          type +
+          " の地上子から：速度制限モードまたはパターン不一致で決まらない限り、鉄道会社独自の表が速度段 0 を与える"
+        );
+      },
+      doorSideTip: function (side, first, last) {
+        return side + " 側の車側灯が点灯（パネル " + first + "〜" + last + "、値 1）";
+      },
+      hostDoorsRowTip: "ホストの扉、DoorOpen から DoorClose まで",
+      spokenStep: " km/h、速度段 ",
+      blank: "表示なし",
+      stop: "0 停止",
+      stepAxis: "速度段",
+      notchAxis: "ノッチ",
+      lanes: {
+        track: "線路：信号、地上子、駅、停車",
+        speed: "速度と有効な速度段の警報速度、または確認扱い後の許容速度",
+        protection: "保安装置：速度段とプラグインの動作",
+        driver: "運転士：ノッチの操作と指令、キー",
+        doors: "扉：各側の車側灯、知らせ灯、サウンド、ホストの扉",
+      },
+      tooClose: function (n) {
+        return "（近すぎてラベルを表示できない印が " + n + " 個：拡大してください）";
+      },
+    },
+  };
+  // Japanese when the browser prefers it, else English.
+  function preferredLanguage() {
+    var list =
+      navigator.languages && navigator.languages.length
+        ? navigator.languages
+        : [navigator.language || ""];
+    return /^ja\b/i.test(String(list[0] || "")) ? "ja" : "en";
+  }
+  var LANG = lang === "ja" || lang === "en" ? lang : preferredLanguage();
+  var T = TEXT[LANG];
+  document.documentElement.lang = LANG;
+  window.setCabLanguage(LANG);
+
   var D = JSON.parse(document.getElementById("lx-data").textContent);
   var F = decodeFrames(D.frames);
   var N = F.t.length;
-  var names = D.names || {
-    panel: {},
-    sound: {},
-    keys: {},
-    hostKeys: {},
-    beacons: {},
-  };
+  var names = window.lumoraxNamesIn(
+    D.names || {
+      panel: {},
+      sound: {},
+      keys: {},
+      hostKeys: {},
+      beacons: {},
+    },
+    LANG
+  );
 
   var SLOTS = 256;
   // The cab's slots, sound commands and alarm speeds, from the registry data
@@ -387,6 +826,7 @@
       panel: Object.assign({}, names.panel),
       sound: Object.assign({}, names.sound),
       numbers: names.numbers,
+      displays: names.displays,
     };
     ["panel", "sound"].forEach(function (array) {
       Object.keys(lastWriter[array]).forEach(function (slot) {
@@ -439,16 +879,17 @@
   }
   function slotName(array, slot) {
     var n = names[array] && names[array][slot];
-    return n ? n + " (" + array + " " + slot + ")" : array + " " + slot;
+    var at = T.arrays[array] + " " + slot;
+    return n ? n + " (" + at + ")" : at;
   }
   function keyText(key, screen) {
     var host = names.hostKeys && names.hostKeys[key];
     var use = names.keys && names.keys[screen] && names.keys[screen][key];
-    return "key " + key + (host ? " " + host : "") + (use ? ": " + use : "");
+    return T.key + key + (host ? " " + host : "") + (use ? ": " + use : "");
   }
   function beaconText(type) {
     var n = names.beacons && names.beacons[type];
-    return "beacon " + type + (n ? " " + n : "");
+    return T.beacon + type + (n ? " " + n : "");
   }
   // A message box's text, short enough for a label.
   var LABEL_CHARS = 18;
@@ -519,11 +960,11 @@
   // "signal KEY" for a route's signal, else "signal 400 m".
   function signalName(pos) {
     return signalKeys[pos] !== undefined
-      ? "signal " + signalKeys[pos]
-      : "signal " + pos.toFixed(0) + " m";
+      ? T.signal + " " + signalKeys[pos]
+      : T.signal + " " + pos.toFixed(0) + " m";
   }
   function signalKeyText(pos) {
-    return signalKeys[pos] !== undefined ? " (key " + signalKeys[pos] + ")" : "";
+    return signalKeys[pos] !== undefined ? T.signalKey(signalKeys[pos]) : "";
   }
 
   // The section the train's front is in at frame f: its signal, the last one
@@ -574,7 +1015,7 @@
       }
       var name = c[1];
       var a = c[2];
-      var before = "before the frame at " + where(f);
+      var before = T.before(where(f));
       if (name === "SetSignal") {
         // The signal the aspect belongs to: the section the train is in.
         var own = signalBehind(f);
@@ -585,24 +1026,14 @@
         marks.track.push([
           f,
           "signal",
-          (own !== null ? signalName(own) : "signal") + ": " + a[0],
-          "SetSignal(" +
-            a[0] +
-            "): the section the train is in" +
-            (own !== null
-              ? ", that of the signal at " + own + " m" + signalKeyText(own) + ","
-              : "") +
-            " shows aspect " +
-            a[0] +
-            (passed !== null ? "\nsent as the train passes the signal at " + passed + " m" : "") +
-            "\n" +
-            before,
+          (own !== null ? signalName(own) : T.signal) + ": " + a[0],
+          T.signalTip(a[0], own, own !== null ? signalKeyText(own) : "", passed, before),
           undefined,
           (own !== null
             ? signalKeys[own] !== undefined
               ? signalKeys[own]
               : own.toFixed(0)
-            : "section") +
+            : T.section) +
             ": " +
             a[0],
         ]);
@@ -611,24 +1042,14 @@
         marks.track.push([
           f,
           "beacon",
-          type +
-            (names.beacons[type] ? " " + names.beacons[type] : "") +
-            (a[3] !== "0" ? " " + a[3] : "") +
-            ", " +
-            Number(a[2]) +
-            " m to aspect " +
-            a[1],
-          beaconText(type) +
-            "\ntype " +
-            a[0] +
-            ", optional " +
-            a[3] +
-            ", signal aspect " +
-            a[1] +
-            ", " +
-            Number(a[2]) +
-            " m to the signal\n" +
-            before,
+          T.beaconLabel(
+            type +
+              (names.beacons[type] ? " " + names.beacons[type] : "") +
+              (a[3] !== "0" ? " " + a[3] : ""),
+            Number(a[2]),
+            a[1]
+          ),
+          T.beaconTip(beaconText(type), a, Number(a[2]), before),
           undefined,
           type + (a[3] !== "0" ? " " + a[3] : "") + ", " + Number(a[2]) + " m",
         ]);
@@ -636,53 +1057,43 @@
         var key = Number(a[0]);
         var scr = f > 0 ? screenAt[f - 1] : 0;
         var use = names.keys[scr] && names.keys[scr][key];
-        var label = (names.hostKeys[key] || "key " + key) + (use ? " " + use : "");
+        var label = (names.hostKeys[key] || T.key + key) + (use ? " " + use : "");
         marks.driver.push([
           f,
           "key",
           label,
-          keyText(key, scr) + "\npressed " + before,
+          keyText(key, scr) + T.pressed(before),
           undefined,
-          names.hostKeys[key] || "key " + key,
+          names.hostKeys[key] || T.key + key,
         ]);
       } else if (name === "SetReverser" || name === "HornBlow") {
         marks.driver.push([
           f,
           "call",
-          name === "HornBlow" ? "horn" : "reverser " + a[0],
+          name === "HornBlow" ? T.horn : T.reverser + a[0],
           name + "(" + a[0] + ")\n" + before,
         ]);
       } else if (name === "DoorOpen" || name === "DoorClose") {
         marks.doors.push([
           f,
           "call",
-          name === "DoorOpen" ? "host opens" : "host closes",
-          name + "(): the host's doors\n" + before,
+          name === "DoorOpen" ? T.hostOpens : T.hostCloses,
+          name + T.hostDoorsTip + before,
         ]);
       } else if (name === "Initialize" || name === "SetVehicleSpec") {
         marks.driver.push([
           f,
           "call",
-          name === "Initialize" ? "Initialize" : "vehicle",
+          name === "Initialize" ? "Initialize" : T.vehicle,
           name + "(" + a.join(", ") + ")\n" + before,
         ]);
       }
       c[4].forEach(function (m) {
-        marks.protection.push([
-          f,
-          "message",
-          shortText(m),
-          "message box shown: " + m + "\nby " + name + ", " + before,
-        ]);
+        marks.protection.push([f, "message", shortText(m), T.messageBy(m, name, before)]);
       });
     });
     D.messages.forEach(function (m) {
-      marks.protection.push([
-        m[0],
-        "message",
-        shortText(m[1]),
-        "message box shown: " + m[1] + "\nduring the frame at " + where(m[0]),
-      ]);
+      marks.protection.push([m[0], "message", shortText(m[1]), T.messageDuring(m[1], where(m[0]))]);
     });
     // The checks that broke (the protection's properties, the expect lines),
     // [frame, frames, name, text] each: the data has them only when one broke.
@@ -695,13 +1106,7 @@
         f,
         "check",
         c[2] + ": " + c[3],
-        "check broken: " +
-          c[2] +
-          ": " +
-          c[3] +
-          (c[1] > 1 ? "\non " + c[1] + " frames in a row" : "") +
-          "\nfrom the frame at " +
-          where(f),
+        T.checkTip(c[2], c[3], c[1], where(f)),
         undefined,
         c[2],
       ]);
@@ -710,8 +1115,9 @@
       marks.doors.push([
         c[0],
         "chime",
-        c[1] === S.approachChime ? "approach chime" : "chime",
-        slotName("sound", c[1]) + ": played once\nat " + where(c[0]),
+        // The registry's name of the chime's slot.
+        names.sound[c[1]] || T.chime,
+        T.playedOnce(slotName("sound", c[1]), where(c[0])),
       ]);
     });
     if (D.track) {
@@ -721,15 +1127,8 @@
           marks.track.push([
             f,
             "signal",
-            "passes " + signalName(s[0]),
-            "track signal at " +
-              s[0] +
-              " m" +
-              signalKeyText(s[0]) +
-              ", aspect " +
-              s[1] +
-              " at the start\npassed at " +
-              where(f),
+            T.passes + signalName(s[0]),
+            T.trackSignalTip(s[0], signalKeyText(s[0]), s[1], where(f)),
             s[0],
             "\u2192 " + (s[2] ? s[2] : s[0].toFixed(0)),
           ]);
@@ -742,15 +1141,8 @@
           marks.track.push([
             f,
             "station",
-            s[3] ? "station " + s[3] : "station " + s[0].toFixed(0) + " m",
-            (s[3] ? "station " + s[3] + " at " : "station at ") +
-              s[0] +
-              " m (dwell " +
-              s[1] / 1000 +
-              " s, tolerance " +
-              s[2] +
-              " m)\nreached at " +
-              where(f),
+            s[3] ? T.station + s[3] : T.station + s[0].toFixed(0) + " m",
+            T.stationTip(s, where(f)),
             s[0],
             s[3] ? s[3] : undefined,
           ]);
@@ -765,23 +1157,15 @@
           D.track.stations.forEach(function (s) {
             var off = F.x[f] - s[0];
             if (Math.abs(off) <= 50) {
-              near =
-                ", " +
-                (off >= 0 ? "+" : "") +
-                off.toFixed(2) +
-                " m from the station " +
-                (s[3] ? s[3] + " " : "") +
-                "at " +
-                s[0] +
-                " m";
+              near = T.nearStation((off >= 0 ? "+" : "") + off.toFixed(2), s[3], s[0]);
             }
           });
         }
         marks.track.push([
           f,
           "stand",
-          "stand",
-          "train at a stand at " + numText(F.x[f], 3) + " m" + near + "\n" + clock(F.t[f]),
+          T.stand,
+          T.standTip(numText(F.x[f], 3), near, clock(F.t[f])),
         ]);
       }
     }
@@ -830,19 +1214,39 @@
         .toISOString()
         .replace("T", " ")
         .replace(/\.\d+Z$/, " UTC");
-  app.appendChild(el("h1", "", D.name));
+  document.title = T.title + D.name;
+  var head = el("div", "lx-head");
+  head.appendChild(el("h1", "", D.name));
+  // The language button, named in the language it switches to.
+  var langButton = el("button", "lx-lang", T.language);
+  langButton.id = "lx-lang";
+  langButton.type = "button";
+  langButton.lang = T.other;
+  langButton.setAttribute("aria-label", T.languageLabel);
+  langButton.title = T.languageLabel;
+  langButton.addEventListener("click", function () {
+    var state = { mode: mode, range: range ? range.slice() : null, frame: shownFrame, focus: true };
+    document.removeEventListener("keydown", onKeyDown);
+    window.removeEventListener("resize", onResize);
+    clearTimeout(resizeTimer);
+    charts.forEach(function (c) {
+      c.destroy();
+    });
+    app.textContent = "";
+    page(T.other, state);
+  });
+  head.appendChild(langButton);
+  app.appendChild(head);
   var sub = el(
     "p",
     "lx-sub",
-    "Calendar time handed to Initialize: " +
-      dateText +
-      " (" +
-      D.calendarSeconds +
-      " s). " +
-      N +
-      " frames" +
-      (N > 0 ? " from " + clock(F.t[0]) + " to " + clock(F.t[N - 1]) : "") +
-      "."
+    T.summary(
+      dateText,
+      D.calendarSeconds,
+      N,
+      N > 0 ? clock(F.t[0]) : "",
+      N > 0 ? clock(F.t[N - 1]) : ""
+    )
   );
   sub.id = "lx-summary";
   app.appendChild(sub);
@@ -851,7 +1255,7 @@
   app.appendChild(grid);
   var main = el("main", "lx-main");
   var side = el("aside", "lx-side");
-  side.setAttribute("aria-label", "the frame under the cursor");
+  side.setAttribute("aria-label", T.side);
   grid.appendChild(main);
   grid.appendChild(side);
 
@@ -859,16 +1263,16 @@
   main.appendChild(tools);
   var axisSel = el("select");
   axisSel.id = "lx-axis";
-  axisSel.setAttribute("aria-label", "axis");
+  axisSel.setAttribute("aria-label", T.axis);
   [
-    ["time", "time axis"],
-    ["distance", "distance axis"],
+    ["time", T.timeAxis],
+    ["distance", T.distanceAxis],
   ].forEach(function (o) {
     var opt = el("option", "", o[1]);
     opt.value = o[0];
     if (o[0] === "distance" && !distanceOk) {
       opt.disabled = true;
-      opt.textContent = "distance axis (the train moved backwards)";
+      opt.textContent = T.backwards;
     }
     axisSel.appendChild(opt);
   });
@@ -880,28 +1284,22 @@
     b.addEventListener("click", action);
     tools.appendChild(b);
   }
-  button("zoom in", "lx-zoom-in", function () {
+  button(T.zoomIn, "lx-zoom-in", function () {
     zoomBy(0.5, null);
   });
-  button("zoom out", "lx-zoom-out", function () {
+  button(T.zoomOut, "lx-zoom-out", function () {
     zoomBy(2, null);
   });
-  button("\u2190 pan", "lx-pan-left", function () {
+  button(T.panLeft, "lx-pan-left", function () {
     panBy(-0.25);
   });
-  button("pan \u2192", "lx-pan-right", function () {
+  button(T.panRight, "lx-pan-right", function () {
     panBy(0.25);
   });
-  button("whole run", "lx-reset", function () {
+  button(T.wholeRun, "lx-reset", function () {
     setRange(null);
   });
-  tools.appendChild(
-    el(
-      "span",
-      "lx-help",
-      "drag to zoom, the wheel zooms at the pointer, a sideways wheel or shift+wheel pans, pinch and swipe on touch, \u2190 \u2192 move the cursor a frame (with shift a second), double-click for the whole run"
-    )
-  );
+  tools.appendChild(el("span", "lx-help", T.help));
 
   var legend = el("div", "lx-legend");
   legend.id = "lx-legend";
@@ -918,20 +1316,20 @@
     return sw;
   }
   var LEGEND = [
-    ["speed", "train speed"],
-    ["alarmSpeed", "alarm speed of the step in force"],
-    ["allowance", "acknowledged allowance (dashed)", true],
-    ["step", "speed step"],
-    ["brake", "brake command (returned)"],
-    ["driverBrake", "driver's brake notch", true],
-    ["power", "power command (returned)"],
-    ["driverPower", "driver's power notch", true],
+    ["speed"],
+    ["alarmSpeed"],
+    ["allowance", true],
+    ["step"],
+    ["brake"],
+    ["driverBrake", true],
+    ["power"],
+    ["driverPower", true],
   ];
   LEGEND.forEach(function (l) {
     var s = el("span");
     s.setAttribute("data-series", l[0]);
-    s.appendChild(swatch(COLOURS[l[0]], l[2]));
-    var t = el("span", "", " " + l[1] + (l[2] ? " (dashed)" : ""));
+    s.appendChild(swatch(COLOURS[l[0]], l[1]));
+    var t = el("span", "", " " + T.legend[l[0]] + (l[1] ? T.dashed : ""));
     t.style.color = COLOURS[l[0]];
     s.appendChild(t);
     legend.appendChild(s);
@@ -946,34 +1344,34 @@
   readout.id = "lx-readout";
   side.appendChild(readout);
   var READOUT = [
-    ["t", "time", null],
-    ["x", "location, m", null],
-    ["v", "speed, km/h", "speed"],
-    ["alarmSpeed", "alarm speed, km/h", "alarmSpeed"],
-    ["allowance", "acknowledged, up to", "allowance"],
-    ["step", "speed step", "step"],
-    ["brake", "brake command", "brake"],
-    ["driverBrake", "driver's brake", "driverBrake"],
-    ["power", "power command", "power"],
-    ["driverPower", "driver's power", "driverPower"],
-    ["rev", "reverser", null],
-    ["states", "in force", null],
+    ["t", null],
+    ["x", null],
+    ["v", "speed"],
+    ["alarmSpeed", "alarmSpeed"],
+    ["allowance", "allowance"],
+    ["step", "step"],
+    ["brake", "brake"],
+    ["driverBrake", "driverBrake"],
+    ["power", "power"],
+    ["driverPower", "driverPower"],
+    ["rev", null],
+    ["states", null],
   ];
   var readCells = {};
   READOUT.forEach(function (r) {
     var tr = el("tr");
     tr.setAttribute("data-field", r[0]);
     var c0 = el("td");
-    if (r[2]) {
+    if (r[1]) {
       c0.appendChild(
         swatch(
-          COLOURS[r[2]],
-          r[2] === "driverBrake" || r[2] === "driverPower" || r[2] === "allowance"
+          COLOURS[r[1]],
+          r[1] === "driverBrake" || r[1] === "driverPower" || r[1] === "allowance"
         )
       );
     }
     tr.appendChild(c0);
-    tr.appendChild(el("td", "", r[1]));
+    tr.appendChild(el("td", "", T.readout[r[0]]));
     var v = el("td", "lx-val");
     tr.appendChild(v);
     readCells[r[0]] = v;
@@ -981,55 +1379,29 @@
   });
   readCells.states.style.fontFamily = "sans-serif";
   readCells.states.style.textAlign = "left";
-  var cabHead = el("div", "lx-cabhead", "Cab");
+  var cabHead = el("div", "lx-cabhead", T.cab);
   cabHead.id = "lx-cab-head";
   side.appendChild(cabHead);
   var cab = el("div");
   cab.id = "lx-cab";
   side.appendChild(cab);
 
-  var STATE_WORDS = {
-    alarm: "overspeed alarm",
-    acknowledged: "alarm acknowledged",
-    holdBrake: "plug-in holds the brake",
-    cutPower: "plug-in cuts power",
-    pattern: "pattern warning",
-    beaconLamp: "beacon lamp",
-    forcedStop: "forced stop beacon passed",
-    side0: "side 0 doors open",
-    side1: "side 1 doors open",
-    pilot: "pilot lamp",
-    doorSound: "door-open sound",
-    hostDoors: "host's doors open",
-  };
+  var STATE_WORDS = T.states;
 
   // Where each state row comes from.
   var ROW_TIPS = {
-    alarm: slotName("panel", P.alarm) + ": lit",
-    acknowledged: slotName("panel", P.acknowledged) + ": lit",
-    holdBrake: "the returned brake command above the driver's brake notch",
-    cutPower: "the returned power command below the driver's power notch",
-    pattern: slotName("panel", P.pattern) + ": blinking",
-    beaconLamp: slotName("panel", P.beaconLamp) + ": lit or blinking",
-    forcedStop:
-      "from the first type-" +
-      FORCED_STOP_BEACON +
-      " beacon on: the railway's own table gives step 0 unless the speed-limit mode or the pattern mismatch decides",
-    side0:
-      "a door lamp of side 0 lit (panel " +
-      P.doorLampFirst +
-      " to " +
-      (P.doorLampFirst + P.doorLampsPerSide - 1) +
-      ", value 1)",
-    side1:
-      "a door lamp of side 1 lit (panel " +
-      (P.doorLampFirst + P.doorLampsPerSide) +
-      " to " +
-      P.doorLampSide1Last +
-      ", value 1)",
-    pilot: slotName("panel", P.pilot) + ": lit",
-    doorSound: slotName("sound", S.doorOpen) + ": looping",
-    hostDoors: "the host's doors, from DoorOpen to DoorClose",
+    alarm: slotName("panel", P.alarm) + T.lit,
+    acknowledged: slotName("panel", P.acknowledged) + T.lit,
+    holdBrake: T.holdBrakeTip,
+    cutPower: T.cutPowerTip,
+    pattern: slotName("panel", P.pattern) + T.blinking,
+    beaconLamp: slotName("panel", P.beaconLamp) + T.litOrBlinking,
+    forcedStop: T.forcedStopTip(FORCED_STOP_BEACON),
+    side0: T.doorSideTip(0, P.doorLampFirst, P.doorLampFirst + P.doorLampsPerSide - 1),
+    side1: T.doorSideTip(1, P.doorLampFirst + P.doorLampsPerSide, P.doorLampSide1Last),
+    pilot: slotName("panel", P.pilot) + T.lit,
+    doorSound: slotName("sound", S.doorOpen) + T.looping,
+    hostDoors: T.hostDoorsRowTip,
   };
 
   // The frame the keys move from, and the cursor drawn at a frame: the
@@ -1061,8 +1433,8 @@
       clock(F.t[f]) +
       ", " +
       numText(F.v[f], 1) +
-      " km/h, step " +
-      (step[f] < 0 ? "blank" : step[f]) +
+      T.spokenStep +
+      (step[f] < 0 ? T.blank : step[f]) +
       (readCells.states.textContent !== "\u2013" ? ", " + readCells.states.textContent : "") +
       messagesAt(f);
   }
@@ -1078,7 +1450,8 @@
     }
     return g + dir;
   }
-  document.addEventListener("keydown", function (e) {
+  document.addEventListener("keydown", onKeyDown);
+  function onKeyDown(e) {
     var tag = e.target && e.target.tagName;
     if (
       tag === "SELECT" ||
@@ -1095,7 +1468,7 @@
       e.preventDefault();
       cursorTo(frameFrom(shownFrame < 0 ? 0 : shownFrame, dir, e.shiftKey));
     }
-  });
+  }
 
   var spoken = el("div", "lx-sr");
   spoken.id = "lx-spoken";
@@ -1124,7 +1497,7 @@
     readCells.v.textContent = numText(F.v[f], 2);
     readCells.alarmSpeed.textContent = String(alarmSpeed[f]);
     readCells.allowance.textContent = allowance[f] === null ? "\u2013" : allowance[f] + " km/h";
-    readCells.step.textContent = step[f] < 0 ? "blank" : String(step[f]);
+    readCells.step.textContent = step[f] < 0 ? T.blank : String(step[f]);
     readCells.brake.textContent = String(F.brake[f]);
     readCells.driverBrake.textContent = String(F.driverBrake[f]);
     readCells.power.textContent = String(F.power[f]);
@@ -1137,8 +1510,7 @@
       }
     });
     readCells.states.textContent = on.length ? on.join(", ") : "\u2013";
-    cabHead.textContent =
-      "Cab after the frame at " + clock(F.t[f]) + " (frame " + (f + 1) + " of " + N + ")";
+    cabHead.textContent = T.cabAfter(clock(F.t[f]), f + 1, N);
     cabHead.setAttribute("data-frame", String(f));
     var slots = slotsAt(f);
     var frameNames = namesAt(f);
@@ -1178,9 +1550,9 @@
   }
   function stepText(v) {
     if (v === -1) {
-      return "blank";
+      return T.blank;
     }
-    return v === 0 ? "0 stop" : v + " \u00b7 " + ALARM_SPEED_KMH[v] + " km/h";
+    return v === 0 ? T.stop : v + " \u00b7 " + ALARM_SPEED_KMH[v] + " km/h";
   }
   // The protection lane's value axis: blank, then every step with the alarm
   // speed the registry gives it ("3 \u00b7 51 km/h").
@@ -1189,7 +1561,7 @@
     for (var k = 0; k < ALARM_SPEED_KMH.length; k++) {
       steps.push(k);
     }
-    var axis = yAxis("step", function (u, splits) {
+    var axis = yAxis(T.stepAxis, function (u, splits) {
       return splits.map(stepText);
     });
     axis.splits = function () {
@@ -1679,11 +2051,7 @@
     });
     var title = u.lxTitle;
     if (title) {
-      var text =
-        u.lxDef.title +
-        (plan.unlabelled
-          ? " (" + plan.unlabelled + " marks too close to label here: zoom in)"
-          : "");
+      var text = u.lxDef.title + (plan.unlabelled ? T.tooClose(plan.unlabelled) : "");
       if (title.textContent !== text) {
         title.textContent = text;
       }
@@ -1827,7 +2195,7 @@
     laneDefs = [
       {
         id: "track",
-        title: "Track: signals, beacons, stations and stops",
+        title: T.lanes.track,
         height: 222,
         yScale: { range: [0, 1] },
         axes: [xAxis("top"), yAxis("", none, true)],
@@ -1842,7 +2210,7 @@
       },
       {
         id: "speed",
-        title: "Speed against the alarm speed of the step in force, or the acknowledged allowance",
+        title: T.lanes.speed,
         height: 220,
         yScale: {
           range: function (u, min, max) {
@@ -1873,7 +2241,7 @@
       },
       {
         id: "protection",
-        title: "Protection: speed step and what the plug-in did",
+        title: T.lanes.protection,
         height: 210,
         // The top of the lane holds the marks, above the highest step.
         yScale: { range: [-1.5, 10] },
@@ -1926,7 +2294,7 @@
       },
       {
         id: "driver",
-        title: "Driver: notches asked and commanded, keys",
+        title: T.lanes.driver,
         height: 250,
         // The top of the lane holds the marks, above the highest notch.
         yScale: {
@@ -1938,7 +2306,7 @@
         },
         axes: [
           hiddenXAxis(),
-          yAxis("notch", function (u, splits) {
+          yAxis(T.notchAxis, function (u, splits) {
             return splits.map(function (v) {
               return v === Math.round(v) && v >= 0 && v <= D.brakeNotches + 1 ? String(v) : "";
             });
@@ -1983,7 +2351,7 @@
       },
       {
         id: "doors",
-        title: "Doors: lamps of each side, pilot lamp, sounds, the host's doors",
+        title: T.lanes.doors,
         height: 5 * 18 + 20 + DOOR_MARKS_PX + 28,
         yScale: { range: [0, 1] },
         axes: [xAxis("bottom"), yAxis("", none, true)],
@@ -2050,7 +2418,8 @@
   });
 
   var resizeTimer = 0;
-  window.addEventListener("resize", function () {
+  window.addEventListener("resize", onResize);
+  function onResize() {
     clearTimeout(resizeTimer);
     resizeTimer = setTimeout(function () {
       var w = chartWidth();
@@ -2059,10 +2428,22 @@
       });
       setRange(current());
     }, 50);
-  });
+  }
 
+  // After a language switch: the axis, the zoom and the frame as they were,
+  // and the focus back on the language button.
+  if (keep && keep.mode === "distance" && distanceOk) {
+    mode = "distance";
+    axisSel.value = mode;
+  }
   buildLanes();
-  show(0);
+  if (keep && keep.range) {
+    setRange(keep.range);
+  }
+  show(keep && keep.frame >= 0 ? keep.frame : 0);
+  if (keep && keep.focus) {
+    langButton.focus();
+  }
 
   // For the browser tests and for people at the console: where a frame is
   // drawn, and the zoom.
@@ -2130,4 +2511,4 @@
     });
     window.lumoraxTimeline.openMs = performance.now();
   });
-})();
+})(null, null);
