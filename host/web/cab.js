@@ -8,8 +8,242 @@
 // the real time elapsed since the last one, times the time warp, asks for.
 // Restart and a new route make a fresh module instance, since a plug-in
 // starts from fresh state only when it is loaded afresh.
+//
+// The page speaks English or Japanese: Japanese when the browser's preferred
+// language is Japanese, else English; the language button switches at once,
+// the drive going on. The cab's names are the registry's in the language
+// shown (the module's names and their names.ja); the page's own texts are
+// the table TEXT below, and cab.html's elements name their text in it
+// (data-t: the text, data-t-label: aria-label, data-t-title: title).
 (function () {
   "use strict";
+
+  var TEXT = {
+    en: {
+      title: "Lumorax live cab",
+      route: "route:",
+      demo: "Demo route",
+      open: "Open scenario\u2026",
+      restart: "Restart",
+      pause: "Pause",
+      goOn: "Go on",
+      step: "Step frame",
+      stepTitle: "N: one frame while paused",
+      warp: "time warp",
+      mute: "mute",
+      language: "日本語",
+      languageLabel: "日本語で表示する (Japanese)",
+      other: "ja",
+      guide: "First drive",
+      hideGuide: "Hide this guide",
+      desk: "Driver's desk",
+      routeAhead: "route ahead",
+      controls: "on-screen controls",
+      cab: "Cab",
+      log: "Cab log",
+      hostLines: "host lines",
+      notchLines: "notch lines",
+      logLabel: "cab log",
+      keys: "Keys",
+      deskKeys: {
+        KeyA: "power notch up",
+        KeyZ: "power notch down",
+        Period: "brake notch up",
+        Comma: "brake notch down",
+        Slash: "emergency brake",
+        KeyM: "brake released",
+        ArrowUp: "reverser forward",
+        ArrowDown: "reverser back",
+        Enter: "horn (Shift: second horn)",
+        KeyP: "pause / go on",
+        KeyN: "one frame (paused)",
+        KeyR: "restart",
+      },
+      message: "message: ",
+      doorsOpen: "doors open",
+      doorsClosed: "doors closed",
+      finished: "finished",
+      paused: "paused",
+      running: "running",
+      frames: " frames",
+      handles: ["", "driver", "plug-in", "power", "brake", "reverser"],
+      speedometer: function (kmh, allowed) {
+        return (
+          "speedometer: " + kmh + " km/h" + (allowed > 0 ? ", allowed " + allowed + " km/h" : "")
+        );
+      },
+      alarmOn: "overspeed alarm: the plug-in brakes the train",
+      alarmOff: "overspeed alarm released",
+      acknowledgedOn: "alarm acknowledged",
+      acknowledgedOff: "acknowledgement ended",
+      emergencyOn: "emergency brake",
+      emergencyOff: "emergency brake released",
+      noDrive: "no drive: the scenario has an error",
+      nextSignal: function (at, aspect, dist) {
+        return (
+          "next signal: " + (at === null ? "none" : at + " m, aspect " + aspect + ", in " + dist)
+        );
+      },
+      nextBeacon: function (name, at, dist) {
+        return "next beacon: " + (at === null ? "none" : name + " at " + at + " m, in " + dist);
+      },
+      nextStation: function (at, tolerance, dist) {
+        return (
+          "next station: " +
+          (at === null ? "none" : at + " m \u00b1 " + tolerance + " m, in " + dist)
+        );
+      },
+      allowed: "allowed: ",
+      stopStep: "stop (step 0)",
+      acknowledged: " (acknowledged)",
+      doorLampsLit: function (side, lit, cars) {
+        return "side " + side + ": " + lit + " of " + cars + " door lamps lit";
+      },
+      doorLampsSide: function (side) {
+        return "door lamps side " + side;
+      },
+      guideSteps: function (ack, limitKmh) {
+        return [
+          "Reverser forward: \u2191.",
+          "Release the brake: M (or , a notch at a time).",
+          "Power: A a notch up, Z a notch down; keep below the allowed speed on the speedometer.",
+          "The overspeed alarm (lamp and sound) means the plug-in brakes the train until it is below the alarm speed of the step in force; the handles come back to you afterwards.",
+          "Held at a stop signal: once the train stands, press " +
+            (ack || "the acknowledgement key") +
+            " to acknowledge, then drive on at up to " +
+            limitKmh +
+            " km/h.",
+          "P pauses, R restarts; the keys table lists the rest.",
+        ];
+      },
+      powerDown: "power \u2212",
+      powerUp: "power +",
+      brakeDown: "brake \u2212",
+      brakeUp: "brake +",
+      emergency: "emergency brake",
+      reverserForward: "reverser forward",
+      reverserBack: "reverser back",
+      key: "key ",
+      colon: ": ",
+      keyTable: ["key", "name", "keyboard"],
+      deskRow: "driver's desk",
+    },
+    ja: {
+      title: "Lumorax ライブ運転台",
+      route: "路線：",
+      demo: "デモ路線",
+      open: "シナリオを開く\u2026",
+      restart: "最初から",
+      pause: "一時停止",
+      goOn: "再開",
+      step: "1 フレーム進める",
+      stepTitle: "N：一時停止中に 1 フレーム進める",
+      warp: "時間倍率",
+      mute: "消音",
+      language: "English",
+      languageLabel: "Show in English (英語で表示する)",
+      other: "en",
+      guide: "はじめての運転",
+      hideGuide: "この案内を閉じる",
+      desk: "運転台",
+      routeAhead: "この先の線路",
+      controls: "画面上の操作ボタン",
+      cab: "運転台の表示",
+      log: "運転台ログ",
+      hostLines: "ホストの行",
+      notchLines: "ノッチの行",
+      logLabel: "運転台ログ",
+      keys: "キー",
+      deskKeys: {
+        KeyA: "力行ノッチを上げる",
+        KeyZ: "力行ノッチを下げる",
+        Period: "ブレーキノッチを上げる",
+        Comma: "ブレーキノッチを下げる",
+        Slash: "非常ブレーキ",
+        KeyM: "ブレーキ緩解",
+        ArrowUp: "レバーサー前進",
+        ArrowDown: "レバーサー後進",
+        Enter: "警笛（Shift：第 2 警笛）",
+        KeyP: "一時停止／再開",
+        KeyN: "1 フレーム進める（一時停止中）",
+        KeyR: "最初から",
+      },
+      message: "メッセージ：",
+      doorsOpen: "戸開",
+      doorsClosed: "戸閉",
+      finished: "終了",
+      paused: "一時停止中",
+      running: "運転中",
+      frames: " フレーム",
+      handles: ["", "運転士", "プラグイン", "力行", "ブレーキ", "レバーサー"],
+      speedometer: function (kmh, allowed) {
+        return "速度計：" + kmh + " km/h" + (allowed > 0 ? "、許容速度 " + allowed + " km/h" : "");
+      },
+      alarmOn: "速度超過警報：プラグインがブレーキをかけています",
+      alarmOff: "速度超過警報が解除されました",
+      acknowledgedOn: "警報を確認しました",
+      acknowledgedOff: "確認扱いが終わりました",
+      emergencyOn: "非常ブレーキ",
+      emergencyOff: "非常ブレーキが緩解されました",
+      noDrive: "運転なし：シナリオに誤りがあります",
+      nextSignal: function (at, aspect, dist) {
+        return "次の信号：" + (at === null ? "なし" : at + " m、現示 " + aspect + "、あと " + dist);
+      },
+      nextBeacon: function (name, at, dist) {
+        return "次の地上子：" + (at === null ? "なし" : name + "（" + at + " m）、あと " + dist);
+      },
+      nextStation: function (at, tolerance, dist) {
+        return (
+          "次の停車駅：" +
+          (at === null ? "なし" : at + " m \u00b1 " + tolerance + " m、あと " + dist)
+        );
+      },
+      allowed: "許容速度：",
+      stopStep: "停止（速度段 0）",
+      acknowledged: "（確認扱い）",
+      doorLampsLit: function (side, lit, cars) {
+        return side + " 側：車側灯 " + cars + " 灯中 " + lit + " 灯点灯";
+      },
+      doorLampsSide: function (side) {
+        return "車側灯 " + side + " 側";
+      },
+      guideSteps: function (ack, limitKmh) {
+        return [
+          "レバーサーを前進に：\u2191。",
+          "ブレーキを緩める：M（または , で 1 ノッチずつ）。",
+          "力行：A で 1 ノッチ上げ、Z で 1 ノッチ下げ。速度計の許容速度を超えないように運転します。",
+          "速度超過警報（表示灯と警報音）が出ると、有効な速度段の警報速度を下回るまでプラグインがブレーキをかけます。その後、ハンドル操作は運転士に戻ります。",
+          "停止信号で止められたとき：列車が停止してから " +
+            (ack || "確認キー") +
+            " を押して確認扱いをし、" +
+            limitKmh +
+            " km/h 以下で運転を続けます。",
+          "P で一時停止、R で最初から。そのほかのキーはキーの表にあります。",
+        ];
+      },
+      powerDown: "力行 \u2212",
+      powerUp: "力行 +",
+      brakeDown: "ブレーキ \u2212",
+      brakeUp: "ブレーキ +",
+      emergency: "非常ブレーキ",
+      reverserForward: "レバーサー前進",
+      reverserBack: "レバーサー後進",
+      key: "キー ",
+      colon: "：",
+      keyTable: ["キー", "名称", "キーボード"],
+      deskRow: "運転操作",
+    },
+  };
+  // Japanese when the browser prefers it, else English.
+  function preferredLanguage() {
+    var list =
+      navigator.languages && navigator.languages.length
+        ? navigator.languages
+        : [navigator.language || ""];
+    return /^ja\b/i.test(String(list[0] || "")) ? "ja" : "en";
+  }
+  var LANG = preferredLanguage();
+  var T = TEXT[LANG];
 
   // The plug-in's keys 0 to 15 on the keyboard: [KeyboardEvent.code, label]
   // by key code, from the registry's usual host assignment ("Page Up", "2")
@@ -25,20 +259,20 @@
     });
     return out;
   }
-  // The driver's handles and the page's own controls.
+  // The driver's handles and the page's own controls (their uses: T.deskKeys).
   var DESK_KEYS = [
-    ["KeyA", "A", "power notch up"],
-    ["KeyZ", "Z", "power notch down"],
-    ["Period", ".", "brake notch up"],
-    ["Comma", ",", "brake notch down"],
-    ["Slash", "/", "emergency brake"],
-    ["KeyM", "M", "brake released"],
-    ["ArrowUp", "\u2191", "reverser forward"],
-    ["ArrowDown", "\u2193", "reverser back"],
-    ["Enter", "Enter", "horn (Shift: second horn)"],
-    ["KeyP", "P", "pause / go on"],
-    ["KeyN", "N", "one frame (paused)"],
-    ["KeyR", "R", "restart"],
+    ["KeyA", "A"],
+    ["KeyZ", "Z"],
+    ["Period", "."],
+    ["Comma", ","],
+    ["Slash", "/"],
+    ["KeyM", "M"],
+    ["ArrowUp", "\u2191"],
+    ["ArrowDown", "\u2193"],
+    ["Enter", "Enter"],
+    ["KeyP", "P"],
+    ["KeyN", "N"],
+    ["KeyR", "R"],
   ];
   // Input kinds of lmx_live_input.
   var INPUT = { power: 0, brake: 1, reverser: 2, keyDown: 3, keyUp: 4, horn: 5 };
@@ -176,9 +410,7 @@
         page.names = JSON.parse(page.api.names());
         PLUGIN_KEYS = pluginKeysOf(page.names);
         page.cn = window.lumoraxCabNumbers(page.names);
-        buildKeyMap(page.names);
-        buildGuide(page.names);
-        buildControls(page.names);
+        buildNamed();
       }
       if (!page.api.open(page.route.name, page.route.text, calendarSeconds())) {
         showError(page.api.error());
@@ -271,7 +503,7 @@
       .concat(lines.slice(1))
       .join("\n");
     page.messageOpen = true;
-    announce("message: " + lines.join(" "));
+    announce(T.message + lines.join(" "));
     if (!d.open) {
       d.showModal();
     }
@@ -304,7 +536,7 @@
       }
     }
     if (force || changed(panel, page.lastPanel) || changed(sound, page.lastSound)) {
-      drawCab($("cab"), panel, sound, page.names || {}, page.soundWritten);
+      drawCab($("cab"), panel, sound, shownNames(), page.soundWritten);
       page.lastPanel = Int32Array.from(panel);
       page.lastSound = Int32Array.from(sound);
     }
@@ -322,7 +554,7 @@
       s[ST.time] +
       " ms";
     var doors = $("doors");
-    doors.textContent = s[ST.doorsOpen] ? "doors open" : "doors closed";
+    doors.textContent = s[ST.doorsOpen] ? T.doorsOpen : T.doorsClosed;
     doors.setAttribute("data-open", s[ST.doorsOpen] ? "1" : "0");
     drawHandles(s);
     var log = page.api.takeLog();
@@ -333,11 +565,11 @@
     drawRouteAhead(s, panel);
     announceLamps(panel);
     $("status").textContent =
-      (s[ST.finished] ? "finished" : page.paused ? "paused" : "running") +
+      (s[ST.finished] ? T.finished : page.paused ? T.paused : T.running) +
       " \u00b7 " +
       page.stats.frames +
-      " frames";
-    $("pause").textContent = page.paused ? "Go on" : "Pause";
+      T.frames;
+    $("pause").textContent = page.paused ? T.goOn : T.pause;
   }
 
   function drawHandles(s) {
@@ -350,14 +582,15 @@
     };
     var over = s[ST.brake] > s[ST.driverBrake] || s[ST.power] < s[ST.driverPower];
     h.innerHTML = "";
+    var w = T.handles;
     var rows = [
-      ["", "driver", "plug-in"],
-      ["power", "P" + s[ST.driverPower], "P" + s[ST.power]],
-      ["brake", brake(s[ST.driverBrake]), brake(s[ST.brake])],
-      ["reverser", rev(page.reverser), rev(s[ST.reverser])],
+      ["", w[0], w[1], w[2]],
+      ["power", w[3], "P" + s[ST.driverPower], "P" + s[ST.power]],
+      ["brake", w[4], brake(s[ST.driverBrake]), brake(s[ST.brake])],
+      ["reverser", w[5], rev(page.reverser), rev(s[ST.reverser])],
     ];
     rows.forEach(function (r, i) {
-      r.forEach(function (c, j) {
+      r.slice(1).forEach(function (c, j) {
         var d = document.createElement("div");
         d.textContent = c;
         if (i > 0 && j === 2) {
@@ -420,13 +653,7 @@
     mark.setAttribute("x2", String(100 + 95 * Math.cos(allowedAngle)));
     mark.setAttribute("y2", String(105 - 95 * Math.sin(allowedAngle)));
     mark.setAttribute("visibility", allowed > 0 ? "visible" : "hidden");
-    svg.setAttribute(
-      "aria-label",
-      "speedometer: " +
-        kmh.toFixed(0) +
-        " km/h" +
-        (allowed > 0 ? ", allowed " + allowed + " km/h" : "")
-    );
+    svg.setAttribute("aria-label", T.speedometer(kmh.toFixed(0), allowed));
     var angle = Math.PI * (1 - Math.max(0, Math.min(SPEEDO_MAX_KMH, kmh)) / SPEEDO_MAX_KMH);
     var n = $("needle");
     n.setAttribute("x2", String(100 + 78 * Math.cos(angle)));
@@ -582,9 +809,9 @@
     }
     var before = page.announced || {};
     var lamps = [
-      [cn.alarmLamp, "overspeed alarm: the plug-in brakes the train", "overspeed alarm released"],
-      [cn.acknowledgeLamp, "alarm acknowledged", "acknowledgement ended"],
-      [cn.emergency, "emergency brake", "emergency brake released"],
+      [cn.alarmLamp, T.alarmOn, T.alarmOff],
+      [cn.acknowledgeLamp, T.acknowledgedOn, T.acknowledgedOff],
+      [cn.emergency, T.emergencyOn, T.emergencyOff],
     ];
     var now = {};
     lamps.forEach(function (l) {
@@ -612,7 +839,7 @@
     $("route-ahead").textContent = "";
     $("handles").textContent = "";
     drawSpeedometer(0, 0);
-    $("status").textContent = "no drive: the scenario has an error";
+    $("status").textContent = T.noDrive;
   }
 
   // --- The cab log: every line kept (up to LOG_MAX_CHARS), shown through
@@ -713,23 +940,17 @@
       return (at - x).toFixed(0) + " m";
     };
     var beaconName = function (t) {
-      var n = page.names && page.names.beacons && page.names.beacons[t];
+      var names = shownNames();
+      var n = names.beacons && names.beacons[t];
       return t + (n ? " " + n : "");
     };
     var parts = [
-      "next signal: " +
-        (sg
-          ? sg.at +
-            " m, aspect " +
-            (sg.shown !== undefined ? sg.shown : sg.aspect) +
-            ", in " +
-            dist(sg.at)
-          : "none"),
-      "next beacon: " +
-        (bc ? beaconName(bc.type) + " at " + bc.at + " m, in " + dist(bc.at) : "none"),
-      "next station: " +
-        (st ? st.at + " m \u00b1 " + st.tolerance + " m, in " + dist(st.at) : "none"),
-      "allowed: " + allowedText(panel),
+      sg
+        ? T.nextSignal(sg.at, sg.shown !== undefined ? sg.shown : sg.aspect, dist(sg.at))
+        : T.nextSignal(null),
+      bc ? T.nextBeacon(beaconName(bc.type), bc.at, dist(bc.at)) : T.nextBeacon(null),
+      st ? T.nextStation(st.at, st.tolerance, dist(st.at)) : T.nextStation(null),
+      T.allowed + allowedText(panel),
     ];
     var text = parts.join(" \u00b7 ");
     var el = $("route-ahead");
@@ -765,12 +986,12 @@
     }
     var step = panel[cn.stepIndicator] - 1;
     if (v === 0) {
-      return step === 0 ? "stop (step 0)" : "\u2013";
+      return step === 0 ? T.stopStep : "\u2013";
     }
     return (
       v +
       " km/h" +
-      (panel[cn.acknowledgeLamp] !== 0 && step < cn.acknowledgeEndStep ? " (acknowledged)" : "")
+      (panel[cn.acknowledgeLamp] !== 0 && step < cn.acknowledgeEndStep ? T.acknowledged : "")
     );
   }
 
@@ -791,7 +1012,7 @@
         lit += on ? 1 : 0;
         dots += '<span class="lamp-dot' + (on ? " on" : "") + '"></span>';
       }
-      var words = "side " + side + ": " + lit + " of " + cars + " door lamps lit";
+      var words = T.doorLampsLit(side, lit, cars);
       text.push(words);
       html +=
         '<div role="img" aria-label="' +
@@ -801,8 +1022,7 @@
         '" data-lit="' +
         lit +
         '">' +
-        "door lamps side " +
-        side +
+        T.doorLampsSide(side) +
         " " +
         dots +
         " " +
@@ -825,24 +1045,13 @@
       return "";
     }
     var code = k[0][1];
-    var host = (names.hostKeys && names.hostKeys[code]) || "key " + code;
+    var host = (names.hostKeys && names.hostKeys[code]) || T.key + code;
     var kb = names.hostDefaultKeys && names.hostDefaultKeys[code];
     return host + (kb ? " (" + kb + ")" : "");
   }
   function buildGuide(names) {
     var ack = keyLabel(names, "cabKey::kAcknowledge");
-    var steps = [
-      "Reverser forward: \u2191.",
-      "Release the brake: M (or , a notch at a time).",
-      "Power: A a notch up, Z a notch down; keep below the allowed speed on the speedometer.",
-      "The overspeed alarm (lamp and sound) means the plug-in brakes the train until it is below the alarm speed of the step in force; the handles come back to you afterwards.",
-      "Held at a stop signal: once the train stands, press " +
-        (ack || "the acknowledgement key") +
-        " to acknowledge, then drive on at up to " +
-        page.cn.acknowledgedLimitKmh +
-        " km/h.",
-      "P pauses, R restarts; the keys table lists the rest.",
-    ];
+    var steps = T.guideSteps(ack, page.cn.acknowledgedLimitKmh);
     $("guide-steps").innerHTML = steps
       .map(function (t) {
         return "<li>" + escapeHtml(t) + "</li>";
@@ -874,31 +1083,31 @@
       });
       box.appendChild(b);
     };
-    add("power \u2212", null, function () {
+    add(T.powerDown, null, function () {
       setPower(page.power - 1);
     });
-    add("power +", null, function () {
+    add(T.powerUp, null, function () {
       setPower(page.power + 1);
     });
-    add("brake \u2212", null, function () {
+    add(T.brakeDown, null, function () {
       setBrake(page.brake - 1);
     });
-    add("brake +", null, function () {
+    add(T.brakeUp, null, function () {
       setBrake(page.brake + 1);
     });
-    add("emergency brake", null, function () {
+    add(T.emergency, null, function () {
       setBrake(page.brakeNotches + 1);
     });
-    add("reverser forward", null, function () {
+    add(T.reverserForward, null, function () {
       setReverser(page.reverser + 1);
     });
-    add("reverser back", null, function () {
+    add(T.reverserBack, null, function () {
       setReverser(page.reverser - 1);
     });
     PLUGIN_KEYS.forEach(function (k, i) {
-      var host = (names.hostKeys && names.hostKeys[i]) || "key " + i;
+      var host = (names.hostKeys && names.hostKeys[i]) || T.key + i;
       var use = names.keys && names.keys["0"] && names.keys["0"][i];
-      add(host, "key " + host + (use ? ": " + use : ""), function () {
+      add(host, T.key + host + (use ? T.colon + use : ""), function () {
         input(INPUT.keyDown, i);
         page.pendingUp = page.pendingUp || [];
         page.pendingUp.push(i);
@@ -918,7 +1127,13 @@
     var t = $("keymap");
     var host = names.hostKeys || {};
     var normal = (names.keys && names.keys["0"]) || {};
-    var html = "<tr><th>key</th><th>name</th><th>keyboard</th><th>normal screen</th></tr>";
+    var normalScreen = (names.screens && names.screens[0]) || "";
+    var html =
+      "<tr><th>" +
+      T.keyTable.join("</th><th>") +
+      "</th><th>" +
+      escapeHtml(normalScreen) +
+      "</th></tr>";
     PLUGIN_KEYS.forEach(function (k, i) {
       html +=
         '<tr id="key-' +
@@ -933,9 +1148,15 @@
         escapeHtml(normal[i] || "") +
         "</td></tr>";
     });
-    html += '<tr><th colspan="2">driver\'s desk</th><th>keyboard</th><td></td></tr>';
+    html +=
+      '<tr><th colspan="2">' + T.deskRow + "</th><th>" + T.keyTable[2] + "</th><td></td></tr>";
     DESK_KEYS.forEach(function (k) {
-      html += '<tr><td colspan="2">' + k[2] + "</td><td><kbd>" + k[1] + "</kbd></td><td></td></tr>";
+      html +=
+        '<tr><td colspan="2">' +
+        T.deskKeys[k[0]] +
+        "</td><td><kbd>" +
+        k[1] +
+        "</kbd></td><td></td></tr>";
     });
     t.innerHTML = html;
   }
@@ -1130,7 +1351,59 @@
     paused: function () {
       return page.paused;
     },
+    // The registry's names and numbers as the module gives them.
+    names: function () {
+      return page.names;
+    },
   };
+
+  // --- The language: the page's texts, the registry's names in it, and what
+  // is drawn from them, switched at once; the drive goes on.
+  function shownNames() {
+    return window.lumoraxNamesIn(page.names || {}, LANG) || {};
+  }
+  function buildNamed() {
+    var names = shownNames();
+    buildKeyMap(names);
+    buildGuide(names);
+    buildControls(names);
+  }
+  function setLanguage(lang) {
+    LANG = lang === "ja" ? "ja" : "en";
+    T = TEXT[LANG];
+    document.documentElement.lang = LANG;
+    window.setCabLanguage(LANG);
+    document.querySelectorAll("[data-t]").forEach(function (e) {
+      e.textContent = T[e.getAttribute("data-t")];
+    });
+    document.querySelectorAll("[data-t-label]").forEach(function (e) {
+      e.setAttribute("aria-label", T[e.getAttribute("data-t-label")]);
+    });
+    document.querySelectorAll("[data-t-title]").forEach(function (e) {
+      e.title = T[e.getAttribute("data-t-title")];
+    });
+    var b = $("lang");
+    b.textContent = T.language;
+    b.lang = T.other;
+    b.setAttribute("aria-label", T.languageLabel);
+    b.title = T.languageLabel;
+    $("pause").textContent = page.paused ? T.goOn : T.pause;
+    if (page.names) {
+      var guideHidden = $("guide").hidden;
+      buildNamed();
+      $("guide").hidden = guideHidden;
+      $("route-ahead").removeAttribute("data-text");
+      $("door-lamps").removeAttribute("data-text");
+      draw(true);
+    }
+    if (!page.opened && page.api) {
+      $("status").textContent = T.noDrive;
+    }
+  }
+  setLanguage(LANG);
+  $("lang").addEventListener("click", function () {
+    setLanguage(T.other);
+  });
 
   page.route.text = $("demo-route").textContent;
   document.addEventListener("keydown", function (e) {

@@ -4,7 +4,9 @@
 // file stops the drive and clears the desk, the cab log wraps beside the
 // desk at 1280x720 and filters, the first-drive guide, the door lamps and
 // the route ahead on the desk, one column with on-screen controls on a
-// phone. Real key, mouse and touch events throughout.
+// phone; in a browser whose preferred language is Japanese, the page in
+// Japanese with the registry's Japanese names, and its language button.
+// Real key, mouse and touch events throughout.
 //
 //   node live-cab-ui.test.mjs --page dist/web/lumorax-cab.html
 //
@@ -90,7 +92,15 @@ async function main() {
     executablePath: exe,
     headless: true,
     chromiumSandbox: !root,
-    args: ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
+    // English, whatever the machine's own language.
+    args: [
+      "--headless",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--lang=en-US",
+    ],
+    locale: "en-US",
     viewport: { width: 1280, height: 720 },
     hasTouch: true,
   });
@@ -305,8 +315,121 @@ async function main() {
   await check("no console error or page error", () =>
     assert(problems.length === 0, problems.join("; "))
   );
+  await japaneseCases(exe, root);
   console.log("live cab ui: " + passed + " passed, " + failed + " failed");
   return failed === 0 ? 0 : 1;
+}
+
+// The registry's Japanese names of one table, spread out from their runs
+// ("131-135") as the page spreads them.
+function spreadRuns(runs) {
+  const out = {};
+  for (const [k, v] of Object.entries(runs || {})) {
+    const [a, b] = k.split("-").map(Number);
+    for (let i = a; i <= (b === undefined ? a : b); i++) {
+      out[i] = v;
+    }
+  }
+  return out;
+}
+
+// The page in a browser whose preferred language is Japanese: it opens in
+// Japanese, the cab view, the key table and the route ahead name slots, keys
+// and beacons as the registry's Japanese gives them, the guide and the
+// buttons are in Japanese, axe-core finds nothing serious; the language
+// button, reached with Tab and pressed with Enter, brings English back at
+// once while the drive goes on.
+async function japaneseCases(exe, root) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lumorax-cab-ja-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: exe,
+    headless: true,
+    chromiumSandbox: !root,
+    args: ["--headless", "--disable-gpu", "--no-first-run", "--lang=ja"],
+    locale: "ja-JP",
+    viewport: { width: 1280, height: 720 },
+  });
+  const problems = [];
+  const texts = () =>
+    page.evaluate(() => {
+      const lamp = document.querySelector('#cab .lxc-lamp[data-slot="122"]');
+      return {
+        lang: document.documentElement.lang,
+        restart: document.getElementById("restart").textContent,
+        guide: document.getElementById("guide").textContent,
+        keymap: document.getElementById("keymap").textContent,
+        ahead: document.getElementById("route-ahead").textContent,
+        cab: document.getElementById("cab").textContent,
+        alarm: lamp && lamp.getAttribute("aria-label"),
+        status: document.getElementById("status").textContent,
+        focused: document.activeElement && document.activeElement.id,
+      };
+    });
+  let page = null;
+  try {
+    page = context.pages()[0] || (await context.newPage());
+    page.on("pageerror", (e) => problems.push("page error: " + e.message));
+    page.on("console", (m) => m.type() === "error" && problems.push("console error: " + m.text()));
+    await page.goto(pageUrl);
+    await page.evaluate(() => window.lumoraxCab.ready);
+    await page.waitForTimeout(250);
+    const names =
+      (await page.evaluate(() => window.lumoraxCab.names && window.lumoraxCab.names())) || {};
+    const ja = names.ja || {};
+    await check("in Japanese: opens in Japanese with the registry's Japanese names", async () => {
+      const t = await texts();
+      assert(t.lang === "ja", "<html lang> is " + t.lang);
+      assert(t.restart === "最初から", "the restart button: " + t.restart);
+      assert(t.guide.includes("はじめての運転") && t.guide.includes("レバーサー"), t.guide);
+      const panel = spreadRuns(ja.panel);
+      assert(panel[122] && t.alarm === panel[122] + "：消灯", "the alarm lamp: " + t.alarm);
+      const keys = spreadRuns(ja.keys && ja.keys["0"]);
+      assert(keys[3] && t.keymap.includes(keys[3]), "key B1's name in the key table: " + t.keymap);
+      assert(t.keymap.includes(ja.screens[0]), "the normal screen's name: " + t.keymap);
+      // The demo's next beacon, at 600 m, is of type 101.
+      const beacons = spreadRuns(ja.beacons);
+      assert(t.ahead.includes("次の地上子：101 " + beacons[101]), t.ahead);
+      assert(/次の停車駅：1200 m/.test(t.ahead), t.ahead);
+      assert(t.cab.includes(ja.displays[4]), "the speed-step lamps' display name: " + t.cab);
+      assert(/運転中/.test(t.status), t.status);
+    });
+    await check("in Japanese: no serious accessibility finding (axe-core)", () =>
+      expectNoSeriousAxeFinding(page)
+    );
+    await check(
+      "in Japanese: the language button, by the keyboard, switches to English at once",
+      async () => {
+        await page.evaluate(() => document.activeElement && document.activeElement.blur());
+        let focused = "";
+        for (let i = 0; i < 15 && focused !== "lang"; i++) {
+          await page.keyboard.press("Tab");
+          focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+        }
+        assert(focused === "lang", "Tab does not reach the language button");
+        const frames = (await page.evaluate(() => window.lumoraxCab.stats())).frames;
+        await page.keyboard.press("Enter");
+        const t = await texts();
+        assert(t.lang === "en", "<html lang> is " + t.lang);
+        assert(t.restart === "Restart", "the restart button: " + t.restart);
+        assert(t.guide.includes("First drive") && t.guide.includes("Reverser"), t.guide);
+        assert(t.alarm === names.panel[122] + ": dark", "the alarm lamp: " + t.alarm);
+        assert(t.keymap.includes(names.keys["0"][3]), "key B1's name: " + t.keymap);
+        assert(/next beacon: 101 /.test(t.ahead), t.ahead);
+        assert(t.focused === "lang", "the focus left the button");
+        const trace = await page.evaluate(() => window.lumoraxCab.trace());
+        assert(!/HornBlow/.test(trace), "Enter on the button reached the cab as the horn");
+        await page.waitForTimeout(250);
+        const later = (await page.evaluate(() => window.lumoraxCab.stats())).frames;
+        assert(later > frames, "the drive stopped at the switch");
+      }
+    );
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  await check("in Japanese: no console error or page error", () =>
+    assert(problems.length === 0, problems.join("; "))
+  );
 }
 
 main().then(
