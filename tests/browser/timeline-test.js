@@ -1021,7 +1021,12 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
   }
   if (interactionsOnly < 0) {
-    await languageCases(chromiumPath, args, "file://" + path.join(OUT, "demo.html"));
+    await languageCases(
+      chromiumPath,
+      args,
+      "file://" + path.join(OUT, "demo.html"),
+      "file://" + path.join(OUT, "checks", "broken-checks.html")
+    );
   }
   console.log("browser: " + passed + " passed, " + failed + " failed");
   process.exit(failed === 0 ? 0 : 1);
@@ -1374,8 +1379,9 @@ function spreadRuns(runs) {
 // opens in Japanese, the cab view and the marks name slots and beacons as
 // the registry's Japanese gives them, axe-core finds nothing serious, and
 // the language button, reached with Tab and pressed with Enter, brings
-// English back at once, on the same frame.
-async function languageCases(chromiumPath, args, url) {
+// English back at once, on the same frame. The broken checks' marks name
+// their properties in Japanese.
+async function languageCases(chromiumPath, args, url, checksUrl) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lumorax-chromium-ja-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
@@ -1463,6 +1469,24 @@ async function languageCases(chromiumPath, args, url) {
         );
         assert.equal(t.frame, before.frame, "the same frame after the switch");
         assert.equal(t.focused, "lx-lang", "the focus stays on the button");
+        assert.deepEqual(errors, []);
+      }
+    );
+    await check(
+      "broken checks in Japanese: the marks name their properties in Japanese",
+      async () => {
+        await page.goto(checksUrl);
+        await page.waitForFunction(
+          () => window.lumoraxTimeline && window.lumoraxTimeline.openMs > 0
+        );
+        const tips = await page.$$eval('.lx-mark[data-kind="check"] .lx-label', (l) =>
+          l.map((e) => e.title)
+        );
+        const held = tips.filter((t) =>
+          t.startsWith("検査不合格：停止信号の手前で停止 (stop-signal-held)：")
+        );
+        assert.equal(held.length, 1, tips.join(" | "));
+        assert.ok(held[0].includes("passed the stop signal at 500 m"), held[0]);
         assert.deepEqual(errors, []);
       }
     );

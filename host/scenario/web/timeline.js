@@ -86,6 +86,8 @@
           w
         );
       },
+      checks: {},
+      checkColon: ": ",
       chime: "chime",
       playedOnce: function (slot, w) {
         return slot + ": played once\nat " + w;
@@ -299,6 +301,16 @@
           " のフレームから"
         );
       },
+      // The host's checks (--check's properties and the expect lines).
+      checks: {
+        "brake-not-below-driver": "ブレーキ指令が運転士のノッチ以上",
+        "alarm-holds-train": "警報中は常用最大ブレーキで力行なし",
+        "stop-step-holds-train": "速度段 0 では常用最大ブレーキで力行なし",
+        "stop-signal-held": "停止信号の手前で停止",
+        "handles-in-range": "ハンドル指令が範囲内",
+        expect: "期待値（# expect 行）",
+      },
+      checkColon: "：",
       chime: "チャイム",
       playedOnce: function (slot, w) {
         return slot + "：1 回再生\n" + w;
@@ -1102,13 +1114,16 @@
         return;
       }
       var f = Math.max(0, Math.min(c[0], N - 1));
+      // The property by its name in the page's language; what broke it as
+      // the host's check wrote it.
+      var check = T.checks[c[2]] || c[2];
       marks.protection.push([
         f,
         "check",
-        c[2] + ": " + c[3],
-        T.checkTip(c[2], c[3], c[1], where(f)),
+        check + T.checkColon + c[3],
+        T.checkTip(check === c[2] ? check : check + " (" + c[2] + ")", c[3], c[1], where(f)),
         undefined,
-        c[2],
+        check,
       ]);
     });
     chimes.forEach(function (c) {
