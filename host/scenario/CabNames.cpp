@@ -152,6 +152,11 @@ const char* beaconNameJa(int32_t type) {
     const cab::BeaconUseJa* ja = use != nullptr ? cab::japanese(*use) : nullptr;
     return ja != nullptr ? ja->name : nullptr;
 }
+// cabview.js heads its boxes with these displays' names by these numbers.
+static_assert(static_cast<int32_t>(cab::Display::SpeedStep) == 4, "cabview.js DISPLAY");
+static_assert(static_cast<int32_t>(cab::Display::SettingMenu) == 15, "cabview.js DISPLAY");
+static_assert(static_cast<int32_t>(cab::Display::DoorControlScreen) == 16, "cabview.js DISPLAY");
+
 const char* displayNameEn(int32_t display) {
     return cab::displayName(static_cast<cab::Display>(display));
 }

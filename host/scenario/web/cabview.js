@@ -477,6 +477,9 @@
       [N.stepInForce, named(N.stepInForce)],
     ]);
   }
+  // The displays whose registry names head the view's boxes, by their
+  // numbers in the registry's names (cab::Display in plugin/CabInterface.h).
+  var DISPLAY = { speedStepLamps: 4, settingMenu: 15, doorControlScreen: 16 };
   // A display's name from the registry, with a capital where the language has them.
   function displayName(names, display, fallback) {
     var n = names && names.displays && names.displays[display];
@@ -603,7 +606,9 @@
     // The setting menu and the door-control screen, shown only while open.
     view.menu = el("div", "lxc-box lxc-screen");
     view.menu.setAttribute("data-display", "setting-menu");
-    view.menu.appendChild(el("div", "lxc-h", displayName(names, 15, "Setting menu")));
+    view.menu.appendChild(
+      el("div", "lxc-h", displayName(names, DISPLAY.settingMenu, "Setting menu"))
+    );
     var shown = el("span", "lxc-lamp");
     bind(
       view,
@@ -642,7 +647,9 @@
 
     view.doorScreen = el("div", "lxc-box lxc-screen");
     view.doorScreen.setAttribute("data-display", "door-control-screen");
-    view.doorScreen.appendChild(el("div", "lxc-h", displayName(names, 16, "Door-control screen")));
+    view.doorScreen.appendChild(
+      el("div", "lxc-h", displayName(names, DISPLAY.doorControlScreen, "Door-control screen"))
+    );
     var ds = el("div", "lxc-lamps");
     var screen = el("span", "lxc-lamp");
     ds.appendChild(screen);
@@ -669,7 +676,13 @@
     );
     var pic2 = el("span", "lxc-msg");
     ds.appendChild(pic2);
-    bind(view, pic2, "panel", N.doorPicture, T.picture(""), function (node, v) {
+    // The registry's name of the slot's use that a beacon writes: the door-control picture.
+    var doorPictureName =
+      (names.panelUses &&
+        names.panelUses[N.doorPicture] &&
+        names.panelUses[N.doorPicture].beacon) ||
+      slotName(names, "panel", N.doorPicture);
+    bind(view, pic2, "panel", N.doorPicture, doorPictureName, function (node, v) {
       node.textContent = T.picture(v);
     });
     view.doorScreen.appendChild(ds);
@@ -678,7 +691,9 @@
     // Lamps.
     var stepBox = el("div", "lxc-box");
     stepBox.setAttribute("data-display", "speed-step-lamps");
-    stepBox.appendChild(el("div", "lxc-h", displayName(names, 4, "Speed-step lamps")));
+    stepBox.appendChild(
+      el("div", "lxc-h", displayName(names, DISPLAY.speedStepLamps, "Speed-step lamps"))
+    );
     var sl = el("div", "lxc-lamps");
     stepLamps(names).forEach(function (l) {
       var lamp = el("span", "lxc-lamp" + (l[0] === N.stepStop ? " stop" : ""));
