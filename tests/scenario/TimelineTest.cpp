@@ -2,13 +2,17 @@
 // page's scripts read it. What the page draws is checked in a real browser
 // (tests/browser/).
 #include "host/scenario/Timeline.h"
+#include "host/scenario/CabNames.h"
 #include "host/scenario/observe/Recorder.h"
+#include "plugin/CabInterfaceJa.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -391,6 +395,102 @@ TEST(ScenarioTimelinePage, SelfContainedWhateverTheRunNames) {
         << "the data comes before every script";
     const std::string title = html.substr(0, html.find("</title>"));
     EXPECT_EQ(title.find("<script"), std::string::npos) << title;
+}
+
+// The object under the keys `path` of a names JSON ("ja", "keys", "0"), as
+// text; empty when missing. The names hold no braces.
+std::string objectAt(const std::string& json, const std::vector<std::string>& path) {
+    size_t at = 0;
+    for (const std::string& key : path) {
+        at = json.find("\"" + key + "\":{", at);
+        if (at == std::string::npos) {
+            return "";
+        }
+        at += key.size() + 3;
+    }
+    int depth = 0;
+    for (size_t i = at; i < json.size(); ++i) {
+        depth += json[i] == '{' ? 1 : json[i] == '}' ? -1 : 0;
+        if (depth == 0) {
+            return json.substr(at, i - at + 1);
+        }
+    }
+    return "";
+}
+
+// A table of runs ({"131-135":"name","140":"name"}) spread to number: name,
+// as cabview.js's lumoraxNamesIn spreads it.
+std::map<int, std::string> spreadRuns(const std::string& object) {
+    std::map<int, std::string> out;
+    const std::regex entry("\"([0-9]+)(?:-([0-9]+))?\":\"([^\"]*)\"");
+    for (std::sregex_iterator it(object.begin(), object.end(), entry), end; it != end; ++it) {
+        const int first = std::stoi((*it)[1]);
+        const int last = (*it)[2].matched ? std::stoi((*it)[2]) : first;
+        EXPECT_LE(first, last) << it->str();
+        for (int n = first; n <= last; ++n) {
+            EXPECT_EQ(out.count(n), 0u) << "number " << n << " in two runs";
+            out[n] = (*it)[3];
+        }
+    }
+    return out;
+}
+
+// The pages' Japanese names, spread from their runs, are the registry's
+// Japanese of every panel and sound slot's main use, of every key on each
+// screen and of every beacon type, and name nothing the registry does not.
+TEST(ScenarioCabNames, JapaneseRunsGiveTheRegistrysJapanese) {
+    const std::string json = cabNamesJson();
+    constexpr int kSlots = 256;
+    constexpr int kKeys = 16;
+    constexpr int kTypes = 256;
+    using Uses = int32_t (*)(int32_t, const cab::SlotUse**, int32_t);
+    auto slotJa = [](Uses uses) {
+        return [uses](int slot) -> std::string {
+            const cab::SlotUse* use = nullptr;
+            if (uses(slot, &use, 1) == 0) {
+                return "";
+            }
+            const cab::SlotUseJa* ja = cab::japanese(*use);
+            return ja != nullptr ? ja->name : "?";
+        };
+    };
+    auto keyJa = [](int screen) {
+        return [screen](int key) -> std::string {
+            const cab::KeyUse* use = cab::findKey(screen, key);
+            return use == nullptr ? "" : cab::japanese(*use) ? cab::japanese(*use)->name : "?";
+        };
+    };
+    const struct {
+        std::vector<std::string> path;
+        int count;
+        std::function<std::string(int)> registry;
+    } cases[] = {
+        {{"ja", "panel"}, kSlots, slotJa(cab::panelSlotUses)},
+        {{"ja", "sound"}, kSlots, slotJa(cab::soundSlotUses)},
+        {{"ja", "keys", "0"}, kKeys, keyJa(cab::kScreenNormal)},
+        {{"ja", "keys", "1"}, kKeys, keyJa(cab::kScreenSettingMenu)},
+        {{"ja", "keys", "2"}, kKeys, keyJa(cab::kScreenDoorControl)},
+        {{"ja", "beacons"},
+         kTypes,
+         [](int type) -> std::string {
+             const cab::BeaconUse* use = cab::findBeaconType(type);
+             return use == nullptr ? "" : cab::japanese(*use) ? cab::japanese(*use)->name : "?";
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string object = objectAt(json, c.path);
+        ASSERT_FALSE(object.empty()) << c.path.back();
+        const std::map<int, std::string> names = spreadRuns(object);
+        int named = 0;
+        for (int n = 0; n < c.count; ++n) {
+            const std::string want = c.registry(n);
+            const auto got = names.find(n);
+            EXPECT_EQ(got == names.end() ? "" : got->second, want)
+                << c.path[c.path.size() - 2] << "/" << c.path.back() << " " << n;
+            named += want.empty() ? 0 : 1;
+        }
+        EXPECT_GT(named, 0) << c.path.back();
+    }
 }
 
 } // namespace
