@@ -18,10 +18,13 @@ namespace lumorax::vehicle {
 
 namespace {
 
-constexpr int32_t kLargestCars = 10;           // the formation table's largest train
-constexpr int32_t kDigitBase = 10;             // a dN suffix shows one decimal digit
-constexpr int32_t kLargestDigitSuffix = 9;     // d0 .. d9
-constexpr int32_t kCarStatusSlots = 8;         // per-car statuses 181-188
+constexpr int32_t kLargestCars = 10;       // the formation table's largest train
+constexpr int32_t kDigitBase = 10;         // a dN suffix shows one decimal digit
+constexpr int32_t kLargestDigitSuffix = 9; // d0 .. d9
+constexpr int32_t kCarStatusSlots = 8;     // per-car statuses 181-188
+// train.dat's notch and car counts are read up to this: far beyond any train,
+// and small enough that a sum of two stays a 32-bit number.
+constexpr double kLargestTrainDatCount = 100000;
 constexpr const char* kVehicleComments = "#;"; // BVE Trainsim files: '#' and ';'
 constexpr const char* kOpenBveComments = ";";  // OpenBVE configuration files
 
@@ -567,6 +570,11 @@ class Checker {
                 if (!number) {
                     add(Severity::Warning, Kind::Syntax, path, line.number,
                         "expected a number, found '" + t + "'");
+                } else if (!(value >= 0 && value <= kLargestTrainDatCount)) {
+                    add(Severity::Warning, Kind::Syntax, path, line.number,
+                        "expected a number from 0 to " +
+                            std::to_string(static_cast<int32_t>(kLargestTrainDatCount)) +
+                            ", found '" + t + "'");
                 } else {
                     *target = static_cast<int32_t>(value);
                 }

@@ -191,8 +191,8 @@ TEST(ScenarioTrack, BeaconSectionIsReadForTrackBeaconsAndTheDriversCall) {
     const Bad bad[] = {
         {"signal 900 0\nbeacon 500 101 section=-2\nLoad\n",
          "t.scn:2: section: -2 is out of range -1..2147483647"},
-        {"drive\nat stand SetBeaconData type=101 section=-3\n",
-         "t.scn:2: section: -3 is out of range -1..2147483647"},
+        {"drive\nat stand SetBeaconData type=101 section=-2\n",
+         "t.scn:2: section: -2 is out of range -1..2147483647"},
         {"signal 900 0\nbeacon 500 101 section=next\nLoad\n",
          "t.scn:2: section: 'next' is not a whole number"},
         // The script's call has no track view: signal and distance are its own.

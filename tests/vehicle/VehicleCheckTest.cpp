@@ -265,6 +265,13 @@ TEST_F(Vehicle, EachPlantedFaultIsNamedWithItsFileAndLine) {
                        "OPENBVE\n#HANDLE\n0\n5\n8\n0\n#CAR\n30\n2\n25\n2\n");
          },
          "obve", Kind::Notches, "obve/train.dat", 2},
+        // Read into a 32-bit count, 10^21 was undefined behaviour.
+        {"a notch count beyond any train",
+         [](Vehicle& v) {
+             writeFile(v.at("obve/train.dat"),
+                       "OPENBVE\n#HANDLE\n0\n822222222222222222225\n8\n0\n");
+         },
+         "obve", Kind::Syntax, "obve/train.dat", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +287,8 @@ TEST_F(Vehicle, EachPlantedFaultIsNamedWithItsFileAndLine) {
                               f.severity != Severity::Note);
         }
         EXPECT_TRUE(named) << dump(r);
-        if (c.kind != Kind::Notches) {
+        // Notch counts and train.dat's numbers are warnings: the vehicle still runs.
+        if (c.kind != Kind::Notches && c.kind != Kind::Syntax) {
             EXPECT_EQ(r.exitStatus(), 1) << dump(r);
         }
     }
