@@ -234,15 +234,7 @@
       deskRow: "運転操作",
     },
   };
-  // Japanese when the browser prefers it, else English.
-  function preferredLanguage() {
-    var list =
-      navigator.languages && navigator.languages.length
-        ? navigator.languages
-        : [navigator.language || ""];
-    return /^ja\b/i.test(String(list[0] || "")) ? "ja" : "en";
-  }
-  var LANG = preferredLanguage();
+  var LANG = window.lumoraxPreferredLanguage();
   var T = TEXT[LANG];
 
   // The plug-in's keys 0 to 15 on the keyboard: [KeyboardEvent.code, label]

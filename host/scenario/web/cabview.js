@@ -7,7 +7,9 @@
 // drawCab(container, panel, sound, names[, soundWritten]) is the one entry
 // point; setCabLanguage("en" or "ja") picks the language of the texts it
 // draws (the next drawCab rebuilds the view in it), and
-// lumoraxNamesIn(names, lang) gives the registry's names in a language. panel and sound are arrays (or typed arrays) of the host's 256
+// lumoraxNamesIn(names, lang) gives the registry's names in a language and
+// lumoraxPreferredLanguage() the language a page starts in. panel and sound
+// are arrays (or typed arrays) of the host's 256
 // slots; names is { panel: {slot: name}, sound: {slot: name}, numbers: {...} }
 // with the cab interface's names (a slot missing there is shown by its
 // number) and its numbers as the host writes them (cabNumbers below). The
@@ -202,6 +204,16 @@
   function setCabLanguage(lang) {
     LANG = lang === "ja" ? "ja" : "en";
     T = TEXT[LANG];
+  }
+
+  // The pages' language at their start: Japanese when the browser's first
+  // preferred language is Japanese, else English.
+  function preferredLanguage() {
+    var list =
+      navigator.languages && navigator.languages.length
+        ? navigator.languages
+        : [navigator.language || ""];
+    return /^ja\b/i.test(String(list[0] || "")) ? "ja" : "en";
   }
 
   // The registry's names in a language: the English tables as the host
@@ -864,6 +876,7 @@
   root.lumoraxCabNumbers = cabNumbers;
   root.setCabLanguage = setCabLanguage;
   root.lumoraxNamesIn = namesIn;
+  root.lumoraxPreferredLanguage = preferredLanguage;
   if (typeof module !== "undefined" && module.exports) {
     module.exports = {
       drawCab: drawCab,

@@ -440,15 +440,7 @@
       },
     },
   };
-  // Japanese when the browser prefers it, else English.
-  function preferredLanguage() {
-    var list =
-      navigator.languages && navigator.languages.length
-        ? navigator.languages
-        : [navigator.language || ""];
-    return /^ja\b/i.test(String(list[0] || "")) ? "ja" : "en";
-  }
-  var LANG = lang === "ja" || lang === "en" ? lang : preferredLanguage();
+  var LANG = lang === "ja" || lang === "en" ? lang : window.lumoraxPreferredLanguage();
   var T = TEXT[LANG];
   document.documentElement.lang = LANG;
   window.setCabLanguage(LANG);

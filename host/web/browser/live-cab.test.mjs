@@ -134,11 +134,16 @@ async function main() {
 
     const slot = (array, n) =>
       page.$eval(`#cab [data-array=${array}][data-slot="${n}"]`, (e) => Number(e.dataset.value));
+    // The desk and the alarm lamp as one drawing of the page shows them: read
+    // apart, a frame drawn between the two reads pairs the handles of the
+    // frame before the alarm with the alarm.
     const desk = () =>
-      page.evaluate(() => {
+      page.evaluate((alarmSlot) => {
         const s = window.lumoraxCab.state();
         const h = document.getElementById("handles").dataset;
+        const lamp = document.querySelector(`#cab [data-array=panel][data-slot="${alarmSlot}"]`);
         return {
+          alarm: lamp !== null && Number(lamp.dataset.value) !== 0,
           time: s[0],
           location: s[1],
           speed: s[2],
@@ -146,7 +151,7 @@ async function main() {
           power: Number(h.power),
           driverPower: s[9],
         };
-      });
+      }, kAlarmLamp);
     const key = (k, times = 1) =>
       (async () => {
         for (let i = 0; i < times; ++i) {
@@ -172,8 +177,7 @@ async function main() {
       if (d.location > kStopSignalM + 20 || Date.now() - begun > kDriveTimeoutMs) {
         break;
       }
-      const alarm = (await slot("panel", kAlarmLamp)) !== 0;
-      if (alarm) {
+      if (d.alarm) {
         if (!sawAlarm) {
           sawAlarm = true;
           await page.screenshot({ path: path.join(a.out, "alarm.png"), fullPage: true });
