@@ -98,6 +98,15 @@ TEST(CabLog, EachDisplaysChangeIsOneLine) {
         {slot::kSettingMenu, 0, " closed"},
         {slot::kEmergencyLamp, 1, " on"},
         {slot::kRouteDisplayB, 3, ": 3"},
+        {slot::kNextStopMark, 1,
+         " lit: the first frame above 30 km/h since the start or the last door closing; it names "
+         "the next stop for 5 s"},
+        {slot::kApproachMark, 1,
+         " lit: the train passed 500 m before the next stop, as the stop advance of the last "
+         "door opening armed it"},
+        {slot::kNextStopNumber, 6, ": station 6"},
+        {slot::kPatternWarning, 1, " blinking"},
+        {slot::kSpeedLimitLamp, 1, " on"},
     };
     Cab cab;
     cab.frame();
@@ -108,8 +117,14 @@ TEST(CabLog, EachDisplaysChangeIsOneLine) {
         cab.frame();
         EXPECT_EQ(cab.newLines(), Lines{panelRef(c.slot) + c.line});
     }
-    // A slot the log does not follow writes nothing.
+    // A slot the log does not follow writes nothing, nor a mark or a number
+    // going out, nor a warning or a lamp changing only its value.
     cab.panel[kUnnamedSlot] = 7;
+    cab.panel[slot::kNextStopMark] = 0;
+    cab.panel[slot::kApproachMark] = 0;
+    cab.panel[slot::kNextStopNumber] = 0;
+    cab.panel[slot::kPatternWarning] = 2;
+    cab.panel[slot::kSpeedLimitLamp] = 2;
     cab.frame();
     EXPECT_EQ(cab.newLines(), Lines{});
 }

@@ -2,8 +2,10 @@
 # (ARGS separated by spaces, @SCN@ a short scenario, @OUT@ a scratch
 # folder): the host must end with STATUS and print TEXT. @OUT@/base holds
 # the scenario's own trace, and beside it that trace cut to its first line
-# (short.trace) and without its last line end (no-end.trace).
-# Inputs: HOST, SCN, OUT.
+# (short.trace) and without its last line end (no-end.trace). @ROUTE@ is a
+# short route file. A golden update with a plug-in that cannot be loaded
+# writes nothing: it shows the update's own folder without touching it.
+# Inputs: HOST, SCN, ROUTE, OUT.
 cmake_minimum_required(VERSION 3.20) # "@SCN@" and "@OUT@" stay text, not variables
 set(cases
   "64|lumorax_host: --time needs whole seconds|--time 12x @SCN@"
@@ -17,6 +19,8 @@ set(cases
   "64|lumorax_host: --cars needs a number of cars from 1 to 15|--cars x --route @SCN@"
   "64|lumorax_host: --route drives the route alone: give no scenario with it|--route @SCN@ @SCN@"
   "64|lumorax_host: --lint needs --route FILE|--lint @SCN@"
+  "0|host: SetVehicleSpec(8, 5, 1, 6, 3)|--cars 3 --out @OUT@ --route @ROUTE@"
+  "3|result: call-order: not run (plug-in not loadable), no checks: exit 3|--update-golden --plugin @OUT@/no-such-plugin.so"
   "2|result: no-such-route: not run (unreadable route), no checks: exit 2|--route @OUT@/no-such-route.txt"
   "64|lumorax_host: no scenarios in @OUT@/empty|--update-golden @OUT@/empty"
   "64|lumorax_host: no scenarios in @OUT@/no-such-folder|--update-golden @OUT@/no-such-folder"
@@ -52,6 +56,7 @@ foreach(c IN LISTS cases)
   list(GET parts 2 words)
   string(REPLACE "@SCN@" "${SCN}" words "${words}")
   string(REPLACE "@OUT@" "${OUT}" words "${words}")
+  string(REPLACE "@ROUTE@" "${ROUTE}" words "${words}")
   string(REPLACE "@SCN@" "${SCN}" text "${text}")
   string(REPLACE "@OUT@" "${OUT}" text "${text}")
   separate_arguments(args UNIX_COMMAND "${words}")
