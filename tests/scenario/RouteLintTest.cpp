@@ -1,8 +1,10 @@
-// The route beacon check in-process: the line it writes for each beacon the
-// plug-in reads (what the plug-in does with that type and value), and the
-// traps it must not report where the route is sound: a pass station is no
-// stop, a stop ends the limit mode, the farthest approach beacon of a signal
-// decides, an approach on a line without a limit needs no braking room.
+// A route file's track in-process. The beacon check: the line it writes for
+// each beacon the plug-in reads (what the plug-in does with that type and
+// value), and the traps it must not report where the route is sound: a pass
+// station is no stop, a stop ends the limit mode, the farthest approach
+// beacon of a signal decides, an approach on a line without a limit needs no
+// braking room. The track the host drives: each section's signal keys, and
+// the stations the train stops at, up to its last.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "host/scenario/RouteLint.h"
+#include "host/scenario/track/RouteTrack.h"
 
 namespace lumorax::scenario {
 namespace {
@@ -193,6 +196,61 @@ TEST(RouteLint, TheRouteFileReadOrNamedAndTheExitStatus) {
                      "lint: 1 beacons, 0 of other systems (ignored), 0 trap(s): exit 0\n");
     EXPECT_EQ(status, 0);
     std::remove(path.c_str());
+}
+
+route::Station station(const char* key, const char* name, double metres, int32_t line) {
+    route::Station s;
+    s.key = key;
+    s.name = name;
+    s.positionUm = static_cast<route::Micro>(metres * 1e6);
+    s.place.line = line;
+    return s;
+}
+
+TEST(RouteTrack, SignalKeysPerSectionAndTheStationsUpToTheLast) {
+    route::Route r = oneSectionRoute();
+    route::Section dark; // a section without aspects shows stop
+    dark.positionUm = 2000 * kUm;
+    dark.place.line = 3;
+    r.sections.push_back(dark);
+    const struct {
+        const char* key;
+        int32_t section;
+    } signals[] = {{"a", 0}, {"a", 0}, {"b", 0}, {"c", 1}, {"far", 2}, {"back", -1}};
+    for (const auto& s : signals) {
+        route::Signal signal;
+        signal.key = s.key;
+        signal.sectionIndex = s.section;
+        r.signals.push_back(signal);
+    }
+    route::Station pass = station("p", "Pass", 500, 10);
+    pass.pass = true;
+    r.stations.push_back(pass);
+    route::Station first = station("s1", "", 800, 11); // no name, no stop time
+    first.toleranceBackUm = 2 * kUm;
+    first.toleranceForwardUm = 3 * kUm;
+    r.stations.push_back(first);
+    route::Station last = station("s2", "Second", 1500, 12);
+    last.stopTimeMs = 30000;
+    last.terminal = true;
+    r.stations.push_back(last);
+    r.stations.push_back(station("s3", "Beyond", 1800, 13));
+
+    RouteTrack track;
+    buildRouteTrack(r, &track);
+    ASSERT_EQ(track.signals.size(), 2u);
+    EXPECT_EQ(track.signals[0].key, "a/b");
+    EXPECT_EQ(track.signals[0].aspect, 4);
+    EXPECT_EQ(track.signals[1].key, "c");
+    EXPECT_EQ(track.signals[1].aspect, 0);
+    EXPECT_EQ(track.signalPlaces[1], "r.txt:3");
+    ASSERT_EQ(track.stations.size(), 2u);
+    EXPECT_EQ(track.stations[0].name, "s1");
+    EXPECT_EQ(track.stations[0].dwellMs, 0);
+    EXPECT_EQ(track.stations[0].tolerance, 3 * kUm);
+    EXPECT_EQ(track.stations[1].name, "Second");
+    EXPECT_EQ(track.stations[1].dwellMs, 30000);
+    EXPECT_EQ(track.stationPlaces[1], "r.txt:12");
 }
 
 } // namespace
