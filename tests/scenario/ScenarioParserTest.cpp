@@ -137,6 +137,15 @@ TEST(ScenarioExpect, ReadsFrameExpectationsAndRefusesMalformedOnes) {
         {"# expect at stop 0: brake=8", "t.scn:1: expect at stop: 0 is out of range 1..2147483647"},
         {"# expect at stop: x=12..3", "t.scn:1: expect: x=12..3 is an empty range"},
         {"# expect at location=-: v=1", "t.scn:1: expect at location: '-' is not a number"},
+        {"# expect at time=x: brake=8", "t.scn:1: expect at time: 'x' is not a whole number"},
+        {"# expect at doors-open 0: brake=8",
+         "t.scn:1: expect at doors-open: 0 is out of range 1..2147483647"},
+        {"# expect at stop 1 2: brake=8", "t.scn:1: expect: 'at stop 1 2' names no frame: write "
+                                          "t=MS, at time=MS, at location=M, at stop [N], at "
+                                          "doors-open [K] or at doors-closed [K]"},
+        {"# expect t=0: x=y", "t.scn:1: expect x: 'y' is not a number"},
+        {"# expect t=0: v=1..y", "t.scn:1: expect v: 'y' is not a number"},
+        {"# expect t=0: v=y..1", "t.scn:1: expect v: 'y' is not a number"},
     };
     for (const Bad& b : bad) {
         EXPECT_EQ(parseError(std::string(b.line) + "\nLoad\n"), b.error) << b.line;
@@ -314,6 +323,14 @@ TEST(ScenarioErrors, QuoteAShortPrintableExcerptOfTheText) {
          "t.scn:1: unknown command 'Bogus\\x01\\x7F'"},
         {"Bogus\x01\x7F\xC3\xA9\xE2\x80\xAE\xC2\x85\xE2\x98\x83\n",
          "t.scn:1: unknown command 'Bogus\\x01\\x7F\xC3\xA9\\xE2\\x80\\xAE\\xC2\\x85\xE2\x98\x83'"},
+        // The direction marks, the line separator, an isolate and the byte
+        // order mark as \xNN; a non-breaking space, other punctuation of the
+        // same blocks and a four-byte character as they are.
+        {"Bogus\xE2\x80\x8E\xE2\x80\xA8\xE2\x81\xA6\xE2\x81\x80\xEF\xBB\xBF\xC2\xA0\xF0\x9F\x98\x80"
+         "\n",
+         "t.scn:1: unknown command "
+         "'Bogus\\xE2\\x80\\x8E\\xE2\\x80\\xA8\\xE2\\x81\\xA6\xE2\x81\x80\\xEF\\xBB\\xBF\xC2\xA0"
+         "\xF0\x9F\x98\x80'"},
         {"Load x" + accents + "\n",
          "t.scn:1: Load: unexpected argument 'x" + accents.substr(0, 31 * 2) + "...'"},
         {"=" + std::string(40, 'v') + " Load\n",
