@@ -10,7 +10,12 @@
 # LUMORAX_FUZZ_WORKERS the number of fuzzing processes (one per core). The
 # workers run side by side for the same wall time, so more cores fuzz more
 # inputs without making the check take longer.
+# With --build-only it configures and builds the targets and stops: ./run test
+# builds them beside the last tests, so that the check that follows starts
+# fuzzing at once (its build is then up to date).
 set -u
+build_only=0
+[ "${1:-}" = "--build-only" ] && build_only=1
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
@@ -43,6 +48,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         >"$log" 2>&1 || { tail -20 "$log"; fail "configure failed"; }
 fi
 cmake --build "$build" -j"$(nproc)" >"$log" 2>&1 || { tail -30 "$log"; fail "build failed"; }
+[ "$build_only" -eq 1 ] && exit 0
 plugin_target="$build/lumorax_fuzz"
 scenario_target="$build/lumorax_scenario_fuzz"
 
