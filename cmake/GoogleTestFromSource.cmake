@@ -27,4 +27,9 @@ get_directory_property(lumorax_saved_compile_options COMPILE_OPTIONS)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
 add_subdirectory(${LUMORAX_GTEST_SOURCE_DIR}/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${lumorax_saved_compile_options}")
+# Test scaffolding, not code under test: -O1 where the test programs' own
+# sources take it (LUMORAX_TEST_OPTIMIZATION, the top-level CMakeLists.txt).
+foreach(lumorax_gtest_target gtest gtest_main)
+  target_compile_options(${lumorax_gtest_target} PRIVATE ${LUMORAX_TEST_OPTIMIZATION})
+endforeach()
 unset(lumorax_saved_compile_options)

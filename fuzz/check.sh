@@ -7,7 +7,12 @@
 # or any finding; prints a few lines only. The limits, the time of the plug-in
 # and the reader (LUMORAX_FUZZ_SECONDS) and the number of workers
 # (LUMORAX_FUZZ_WORKERS) are set in fuzz/common.sh.
+# With --build-only it configures and builds the targets and stops: ./run test
+# builds them beside the last tests, so that the check that follows starts
+# fuzzing at once (its build is then up to date).
 set -u
+build_only=0
+[ "${1:-}" = "--build-only" ] && build_only=1
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
@@ -23,6 +28,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         >"$log" 2>&1 || { tail -20 "$log"; fail "configure failed"; }
 fi
 cmake --build "$build" -j"$(nproc)" >"$log" 2>&1 || { tail -30 "$log"; fail "build failed"; }
+[ "$build_only" -eq 1 ] && exit 0
 
 # The route readers' and the vehicle checker's times (s), and their limits.
 route_seconds="${LUMORAX_ROUTE_FUZZ_SECONDS:-10}"
