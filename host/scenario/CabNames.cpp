@@ -246,6 +246,55 @@ std::string keyNumbers() {
     return out + "}";
 }
 
+// The meanings of the values of every panel slot use that names some, by the
+// use's constant and its run of slots: {"formation::kPanelCarStatusFirst":
+// {"181-188":{"1":"fixed status ...",...}},...}. `meaning` gives the text of
+// code i of a use, nullptr to leave it out. The pages label a slot's value
+// with these (cabview.js, valueMeaning).
+template <typename Meaning> std::string panelValues(Meaning meaning) {
+    std::vector<std::pair<std::string, std::string>> byConstant;
+    for (const cab::SlotUse& use : cab::panelSlots()) {
+        std::string codes;
+        for (int32_t i = 0; i < use.codeCount; ++i) {
+            const char* text = meaning(use, i);
+            if (text != nullptr) {
+                codes += (codes.empty() ? "" : ",") +
+                         jsonString(std::to_string(use.codes[i].value)) + ":" + jsonString(text);
+            }
+        }
+        if (codes.empty()) {
+            continue;
+        }
+        const std::string run = "\"" + std::to_string(use.first) +
+                                (use.last > use.first ? "-" + std::to_string(use.last) : "") +
+                                "\":{" + codes + "}";
+        bool found = false;
+        for (auto& c : byConstant) {
+            if (c.first == use.constant) {
+                c.second += "," + run;
+                found = true;
+            }
+        }
+        if (!found) {
+            byConstant.emplace_back(use.constant, run);
+        }
+    }
+    std::string out = "{";
+    for (const auto& c : byConstant) {
+        out += (out.size() > 1 ? "," : "") + jsonString(c.first) + ":{" + c.second + "}";
+    }
+    return out + "}";
+}
+
+const char* codeMeaningEn(const cab::SlotUse& use, int32_t i) {
+    return use.codes[i].meaning;
+}
+// The Japanese lists a use's meanings in the order of its English codes.
+const char* codeMeaningJa(const cab::SlotUse& use, int32_t i) {
+    const cab::SlotUseJa* ja = cab::japanese(use);
+    return ja != nullptr && i < ja->codeCount ? ja->codes[i] : nullptr;
+}
+
 // A speed (km/h) as a JSON number: whole speeds without a fraction.
 std::string kmhNumber(double kmh) {
     char text[32];
@@ -299,7 +348,8 @@ std::string cabNamesJson() {
            ",\"hostDefaultKeys\":" + table(kKeys, cab::hostDefaultKey) +
            ",\"displays\":" + table(cab::kDisplayCount, displayNameEn) +
            ",\"screens\":" + table(cab::kScreenCount, cab::screenName) +
-           ",\"numbers\":" + cabNumbersJson() + ",\"ja\":" + cabNamesJaJson() + "}";
+           ",\"panelValues\":" + panelValues(codeMeaningEn) + ",\"numbers\":" + cabNumbersJson() +
+           ",\"ja\":" + cabNamesJaJson() + "}";
 }
 
 std::string cabNamesJaJson() {
@@ -311,7 +361,8 @@ std::string cabNamesJaJson() {
            ",\"panelUses\":" + usesJa(cab::panelSlotUses, panelNameJa, panelNameForJa) +
            ",\"soundUses\":" + usesJa(cab::soundSlotUses, soundNameJa, soundNameForJa) +
            ",\"displays\":" + table(cab::kDisplayCount, displayNameJa) +
-           ",\"screens\":" + table(cab::kScreenCount, cab::screenNameJa) + "}";
+           ",\"screens\":" + table(cab::kScreenCount, cab::screenNameJa) +
+           ",\"panelValues\":" + panelValues(codeMeaningJa) + "}";
 }
 
 std::string cabNumbersJson() {

@@ -3,8 +3,11 @@
 // that the page's scripts read ({"panel":{"122":"..."},"sound":{...},
 // "keys":{"0":{...},"1":{...},"2":{...}},"hostKeys":{...},"beacons":{...},
 // "panelUses":{"152":{"beacon":...,"door":...}},"soundUses":{...},
-// "hostDefaultKeys":{...},"numbers":{...}}), panelUses and soundUses naming
-// each use of a slot that has several by what writes it.
+// "hostDefaultKeys":{...},"panelValues":{...},"numbers":{...}}), panelUses and
+// soundUses naming each use of a slot that has several by what writes it, and
+// panelValues the meanings of the values of each panel use that names them, by
+// the use's constant and run of slots ({"formation::kPanelCarStatusFirst":
+// {"181-188":{"1":"...","2":"..."}}}).
 #pragma once
 
 #include <string>
@@ -20,7 +23,8 @@ std::string cabNamesJson();
 
 // The same names in the registry's Japanese (plugin/CabInterfaceJa.h), the
 // tables the pages switch to in Japanese: {"panel":...,"sound":...,"keys":...,
-// "beacons":...,"panelUses":...,"soundUses":...,"displays":...,"screens":...}.
+// "beacons":...,"panelUses":...,"soundUses":...,"displays":...,"screens":...,
+// "panelValues":...}, panelValues in the English one's shape.
 // cabNamesJson carries it as "ja", beside the English "displays" and
 // "screens"; the host's key names (S, A1, ...) are the same in both.
 std::string cabNamesJaJson();

@@ -1375,9 +1375,32 @@ function spreadRuns(runs) {
   return out;
 }
 
+// The car statuses the cab view draws, each with the registry's meaning of
+// its value in the page's data (`values`: the names' panelValues in one
+// language), found by the status use's run of slots; 5 and more read as 5.
+function carStatusLabels(statuses, values) {
+  const runs = spreadRuns((values || {})["formation::kPanelCarStatusFirst"]);
+  return statuses.map((s) => ({
+    slot: s.slot,
+    value: s.value,
+    meaning: (runs[s.slot] || {})[Math.min(s.value, 5)],
+    title: s.title,
+  }));
+}
+
+// Every drawn car status whose value the registry names is labelled with
+// that meaning (its tooltip ends with it), and the demo draws some.
+function expectCarStatusMeanings(labels, colon) {
+  const named = labels.filter((l) => l.meaning);
+  assert.ok(named.length > 0, "the demo draws named car statuses: " + JSON.stringify(labels));
+  for (const l of named) {
+    assert.ok(l.title.endsWith(" = " + l.value + colon + l.meaning), l.slot + ": " + l.title);
+  }
+}
+
 // The demo's page in a browser whose preferred language is Japanese: it
-// opens in Japanese, the cab view and the marks name slots and beacons as
-// the registry's Japanese gives them, axe-core finds nothing serious, and
+// opens in Japanese, the cab view and the marks name slots, beacons and the
+// car statuses' values as the registry's Japanese gives them, axe-core finds nothing serious, and
 // the language button, reached with Tab and pressed with Enter, brings
 // English back at once, on the same frame. The broken checks' marks name
 // their properties in Japanese.
@@ -1406,6 +1429,11 @@ async function languageCases(chromiumPath, args, url, checksUrl) {
         slot: e.getAttribute("data-slot"),
         label: e.getAttribute("aria-label"),
       })),
+      statuses: [...document.querySelectorAll("#lx-cab [data-status]")].map((e) => ({
+        slot: Number(e.getAttribute("data-slot")),
+        value: Number(e.getAttribute("data-value")),
+        title: e.title,
+      })),
       beacons: [...document.querySelectorAll('.lx-mark[data-kind="beacon"] .lx-label')].map(
         (e) => e.title
       ),
@@ -1433,6 +1461,7 @@ async function languageCases(chromiumPath, args, url, checksUrl) {
         assert.ok(panel[122], "the data carries the registry's Japanese of panel 122");
         assert.equal(alarm && alarm.label, panel[122] + "：消灯");
         assert.ok(t.cab.includes(ja.displays[4]), "the speed-step lamps' display name: " + t.cab);
+        expectCarStatusMeanings(carStatusLabels(t.statuses, ja.panelValues), "：");
         const beacons = spreadRuns(ja.beacons);
         assert.ok(t.beacons.length > 0, "the demo passes beacons");
         for (const tip of t.beacons) {
@@ -1463,6 +1492,7 @@ async function languageCases(chromiumPath, args, url, checksUrl) {
         assert.ok(t.cabHead.startsWith("Cab after the frame"), t.cabHead);
         const alarm = t.lamps.find((l) => l.slot === "122");
         assert.equal(alarm && alarm.label, names.panel[122] + ": dark");
+        expectCarStatusMeanings(carStatusLabels(t.statuses, names.panelValues), ": ");
         assert.ok(
           t.beacons.every((tip) => /^beacon \d+/.test(tip)),
           t.beacons[0]

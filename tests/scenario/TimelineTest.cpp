@@ -493,5 +493,52 @@ TEST(ScenarioCabNames, JapaneseRunsGiveTheRegistrysJapanese) {
     }
 }
 
+// The pages' value meanings are the registry's, in both languages: under
+// each panel use's constant and run of slots, every code of the use with its
+// English meaning, and in "ja" its Japanese one, and no value besides.
+TEST(ScenarioCabNames, PanelValuesGiveTheRegistrysMeanings) {
+    const std::string json = cabNamesJson();
+    const struct {
+        std::vector<std::string> path;
+        std::function<const char*(const cab::SlotUse&, int32_t)> meaning;
+    } languages[] = {
+        {{"panelValues"}, [](const cab::SlotUse& use, int32_t i) { return use.codes[i].meaning; }},
+        {{"ja", "panelValues"},
+         [](const cab::SlotUse& use, int32_t i) -> const char* {
+             const cab::SlotUseJa* ja = cab::japanese(use);
+             return ja != nullptr && i < ja->codeCount ? ja->codes[i] : "?";
+         }},
+    };
+    const std::regex entry("\"(-?[0-9]+)\":\"([^\"]*)\"");
+    for (const auto& language : languages) {
+        const std::string values = objectAt(json, language.path);
+        ASSERT_FALSE(values.empty()) << language.path.front();
+        int32_t codes = 0;
+        for (const cab::SlotUse& use : cab::panelSlots()) {
+            if (use.codeCount == 0) {
+                continue;
+            }
+            const std::string run = std::to_string(use.first) +
+                                    (use.last > use.first ? "-" + std::to_string(use.last) : "");
+            const std::string object = objectAt(objectAt(values, {use.constant}), {run});
+            std::map<int32_t, std::string> got;
+            for (std::sregex_iterator it(object.begin(), object.end(), entry), end; it != end;
+                 ++it) {
+                got[std::stoi((*it)[1])] = (*it)[2];
+            }
+            for (int32_t i = 0; i < use.codeCount; ++i) {
+                EXPECT_EQ(got[use.codes[i].value], language.meaning(use, i))
+                    << language.path.front() << " " << use.constant << " " << run << " value "
+                    << use.codes[i].value;
+            }
+            codes += use.codeCount;
+        }
+        EXPECT_GT(codes, 0);
+        const auto listed = std::distance(std::sregex_iterator(values.begin(), values.end(), entry),
+                                          std::sregex_iterator());
+        EXPECT_EQ(listed, codes) << language.path.front() << ": values the registry does not name";
+    }
+}
+
 } // namespace
 } // namespace lumorax::scenario

@@ -100,17 +100,6 @@
       sound: "sound ",
       panel: "panel ",
       noStatus: "no status",
-      carPictures: {
-        1: "first car",
-        2: "car type 2",
-        3: "car type 3",
-        4: "car type 4",
-        5: "car type 5",
-        6: "last car",
-        8: "first car, direction mark",
-        9: "last car, direction mark",
-      },
-      carStatuses: { 1: "fixed", 2: "idle", 3: "changing", 4: "changing", 5: "current flows" },
       arrays: { panel: "panel", sound: "sound" },
     },
     ja: {
@@ -185,17 +174,6 @@
       sound: "サウンド ",
       panel: "パネル ",
       noStatus: "状態なし",
-      carPictures: {
-        1: "先頭車",
-        2: "車種 2",
-        3: "車種 3",
-        4: "車種 4",
-        5: "車種 5",
-        6: "最後尾車",
-        8: "先頭車、進行方向マーク付き",
-        9: "最後尾車、進行方向マーク付き",
-      },
-      carStatuses: { 1: "固定", 2: "待機", 3: "遷移中", 4: "遷移中", 5: "電流あり" },
       arrays: { panel: "パネル", sound: "サウンド" },
     },
   };
@@ -246,6 +224,15 @@
     out.keys = {};
     Object.keys(names.keys || {}).forEach(function (screen) {
       out.keys[screen] = spread(ja.keys && ja.keys[screen], names.keys[screen]);
+    });
+    out.panelValues = {};
+    Object.keys(names.panelValues || {}).forEach(function (constant) {
+      var en = names.panelValues[constant];
+      var jaRuns = (ja.panelValues && ja.panelValues[constant]) || {};
+      out.panelValues[constant] = {};
+      Object.keys(en).forEach(function (run) {
+        out.panelValues[constant][run] = Object.assign({}, en[run], jaRuns[run]);
+      });
     });
     out.displays = Object.assign({}, names.displays, ja.displays);
     out.screens = Object.assign({}, names.screens, ja.screens);
@@ -424,6 +411,25 @@
     return name ? String(name) : "";
   }
 
+  // The registry's meaning of value v of a slot in the use numbered by
+  // `constant` (names.panelValues: per constant, per run of slots "181-188",
+  // value: meaning); "" when the registry names none.
+  function valueMeaning(names, constant, slot, v) {
+    var runs = names && names.panelValues && names.panelValues[constant];
+    var keys = runs ? Object.keys(runs) : [];
+    for (var i = 0; i < keys.length; i++) {
+      var r = keys[i].split("-");
+      if (
+        slot >= Number(r[0]) &&
+        slot <= Number(r[r.length - 1]) &&
+        runs[keys[i]][v] !== undefined
+      ) {
+        return String(runs[keys[i]][v]);
+      }
+    }
+    return "";
+  }
+
   function valueOf(values, slot) {
     if (!values || slot < 0 || slot >= SLOTS) {
       return 0;
@@ -467,7 +473,7 @@
   function bind(view, node, array, slot, what, update) {
     node.setAttribute("data-array", array);
     node.setAttribute("data-slot", String(slot));
-    var item = { node: node, array: array, slot: slot, what: what, update: update };
+    var item = { node: node, array: array, slot: slot, what: what, update: update, view: view };
     view.items.push(item);
     return item;
   }
@@ -778,16 +784,30 @@
   }
 
   // The direction mark points off the train at the end car that carries it.
-  function carPicture(node, v) {
+  // The end cars' slots are rewritten as end-car pictograms after the set-up,
+  // so their codes' meanings come first, then the set-up's car pictures'.
+  function carPicture(node, v, item) {
     node.textContent = (v === 8 ? "\u25c0 " : "") + v + (v === 9 ? " \u25b6" : "");
-    return T.carPictures[v] || T.picture(v);
+    var names = item.view.names;
+    return (
+      valueMeaning(names, "endCar::kPanelFirst", item.slot, v) ||
+      valueMeaning(names, "formation::kPanelCarCodeFirst", item.slot, v) ||
+      T.picture(v)
+    );
   }
 
-  function carStatus(node, v) {
+  // 5 or more: current flows, as the registry's meaning of 5 says.
+  function carStatus(node, v, item) {
     node.classList.toggle("active", v >= 5);
     node.classList.toggle("fixed", v <= 1);
     node.setAttribute("data-status", String(v));
-    return v >= 5 ? T.carStatuses[5] : T.carStatuses[v] || T.noStatus;
+    var meaning = valueMeaning(
+      item.view.names,
+      "formation::kPanelCarStatusFirst",
+      item.slot,
+      Math.min(v, 5)
+    );
+    return meaning || T.noStatus;
   }
 
   function stationField(view, row, slot, label) {

@@ -831,6 +831,7 @@
       sound: Object.assign({}, names.sound),
       numbers: names.numbers,
       displays: names.displays,
+      panelValues: names.panelValues,
     };
     ["panel", "sound"].forEach(function (array) {
       Object.keys(lastWriter[array]).forEach(function (slot) {

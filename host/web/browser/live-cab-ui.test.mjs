@@ -333,9 +333,22 @@ function spreadRuns(runs) {
   return out;
 }
 
+// The car statuses drawn whose values the registry names (`values`: the
+// names' panelValues in one language, by the status use's run of slots; 5
+// and more read as 5) that are not labelled with that meaning, and how many
+// are; the label is the end of the status's tooltip.
+function carStatusMismatches(statuses, values, colon) {
+  const runs = spreadRuns((values || {})["formation::kPanelCarStatusFirst"]);
+  const named = statuses.filter((s) => (runs[s.slot] || {})[Math.min(s.value, 5)]);
+  const wrong = named.filter(
+    (s) => !s.title.endsWith(" = " + s.value + colon + runs[s.slot][Math.min(s.value, 5)])
+  );
+  return { named: named.length, wrong: wrong.map((s) => s.slot + ": " + s.title) };
+}
+
 // The page in a browser whose preferred language is Japanese: it opens in
-// Japanese, the cab view, the key table and the route ahead name slots, keys
-// and beacons as the registry's Japanese gives them, the guide and the
+// Japanese, the cab view, the key table and the route ahead name slots, keys,
+// beacons and the car statuses' values as the registry's Japanese gives them, the guide and the
 // buttons are in Japanese, axe-core finds nothing serious; the language
 // button, reached with Tab and pressed with Enter, brings English back at
 // once while the drive goes on.
@@ -361,6 +374,11 @@ async function japaneseCases(exe, root) {
         ahead: document.getElementById("route-ahead").textContent,
         cab: document.getElementById("cab").textContent,
         alarm: lamp && lamp.getAttribute("aria-label"),
+        statuses: [...document.querySelectorAll("#cab [data-status]")].map((e) => ({
+          slot: Number(e.getAttribute("data-slot")),
+          value: Number(e.getAttribute("data-value")),
+          title: e.title,
+        })),
         status: document.getElementById("status").textContent,
         focused: document.activeElement && document.activeElement.id,
       };
@@ -391,6 +409,8 @@ async function japaneseCases(exe, root) {
       assert(t.ahead.includes("次の地上子：101 " + beacons[101]), t.ahead);
       assert(/次の停車駅：1200 m/.test(t.ahead), t.ahead);
       assert(t.cab.includes(ja.displays[4]), "the speed-step lamps' display name: " + t.cab);
+      const st = carStatusMismatches(t.statuses, ja.panelValues, "：");
+      assert(st.named > 0 && st.wrong.length === 0, "car statuses: " + JSON.stringify(st));
       assert(/運転中/.test(t.status), t.status);
     });
     await check("in Japanese: no serious accessibility finding (axe-core)", () =>
@@ -413,6 +433,8 @@ async function japaneseCases(exe, root) {
         assert(t.restart === "Restart", "the restart button: " + t.restart);
         assert(t.guide.includes("First drive") && t.guide.includes("Reverser"), t.guide);
         assert(t.alarm === names.panel[122] + ": dark", "the alarm lamp: " + t.alarm);
+        const st = carStatusMismatches(t.statuses, names.panelValues, ": ");
+        assert(st.named > 0 && st.wrong.length === 0, "car statuses: " + JSON.stringify(st));
         assert(t.keymap.includes(names.keys["0"][3]), "key B1's name: " + t.keymap);
         assert(/next beacon: 101 /.test(t.ahead), t.ahead);
         assert(t.focused === "lang", "the focus left the button");
