@@ -343,7 +343,7 @@ async function main() {
       "Initialize 0\nSetBeaconData type=124 optional=5"
     );
     await page.evaluate((t) => window.lumoraxCab.open("early.scn", t), early);
-    await page.waitForSelector("dialog#message[open]", { timeout: 10000 });
+    await page.waitForSelector("dialog#message[open]", { timeout: 30000 });
     const earlyText = await page.$eval("dialog#message .text", (e) => e.textContent);
     check(
       earlyText === text && (await desk()).time === 0,
@@ -363,11 +363,13 @@ async function main() {
     ].join("\n");
     await page.evaluate((t) => window.lumoraxCab.open("station.scn", t), stationRoute);
     const doorsOpen = () => page.$eval("#doors", (e) => e.dataset.open === "1");
+    // A few seconds of driving and the dwell: on a two-core machine busy with
+    // builds beside the test they took more than 10 s.
     await page.waitForFunction(() => document.getElementById("doors").dataset.open === "1", null, {
-      timeout: 10000,
+      timeout: 30000,
     });
     await page.waitForFunction(() => document.getElementById("doors").dataset.open === "0", null, {
-      timeout: 10000,
+      timeout: 30000,
     });
     const callTime = (trace, call) => {
       const line = trace.split("\n").find((l) => l.startsWith("t=") && l.includes(call));
