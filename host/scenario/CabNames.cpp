@@ -195,55 +195,55 @@ const char* doorScreenKey(int32_t key) {
     return cab::keyName(cab::kScreenDoorControl, key);
 }
 
+// Items gathered under the constant that names them, in the order the
+// constants first come, written as {"constant":OPEN item,item CLOSE,...}.
+// The pages' tables of numbers and meanings by constant are built with it.
+class ByConstant {
+  public:
+    void add(const std::string& constant, const std::string& item) {
+        for (auto& c : groups_) {
+            if (c.first == constant) {
+                c.second += "," + item;
+                return;
+            }
+        }
+        groups_.emplace_back(constant, item);
+    }
+    std::string json(const char* open, const char* close) const {
+        std::string out = "{";
+        for (const auto& c : groups_) {
+            out +=
+                (out.size() > 1 ? "," : "") + jsonString(c.first) + ":" + open + c.second + close;
+        }
+        return out + "}";
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> groups_;
+};
+
 // {"constant":[[first,last],...],...}: the slots (or beacon types) of every
 // entry of a registry table under the core's constant that numbers it, in
 // table order. A constant with several entries (the door lamps of the two
 // sides) lists each. The pages find their slots here by name, so that the
 // numbers live only in the core.
 template <typename Entry> std::string numbers(cab::Table<Entry> table) {
-    std::vector<std::pair<std::string, std::string>> byConstant;
+    ByConstant byConstant;
     for (const Entry& e : table) {
-        const std::string range =
-            "[" + std::to_string(e.first) + "," + std::to_string(e.last) + "]";
-        bool found = false;
-        for (auto& c : byConstant) {
-            if (c.first == e.constant) {
-                c.second += "," + range;
-                found = true;
-            }
-        }
-        if (!found) {
-            byConstant.emplace_back(e.constant, range);
-        }
+        byConstant.add(e.constant,
+                       "[" + std::to_string(e.first) + "," + std::to_string(e.last) + "]");
     }
-    std::string out = "{";
-    for (const auto& c : byConstant) {
-        out += (out.size() > 1 ? "," : "") + jsonString(c.first) + ":[" + c.second + "]";
-    }
-    return out + "}";
+    return byConstant.json("[", "]");
 }
 
 // {"cabKey::kAcknowledge":[[screen,key],...],...}: the keys each screen reads.
 std::string keyNumbers() {
-    std::vector<std::pair<std::string, std::string>> byConstant;
+    ByConstant byConstant;
     for (const cab::KeyUse& k : cab::keys()) {
-        const std::string pair = "[" + std::to_string(k.screen) + "," + std::to_string(k.key) + "]";
-        bool found = false;
-        for (auto& c : byConstant) {
-            if (c.first == k.constant) {
-                c.second += "," + pair;
-                found = true;
-            }
-        }
-        if (!found) {
-            byConstant.emplace_back(k.constant, pair);
-        }
+        byConstant.add(k.constant,
+                       "[" + std::to_string(k.screen) + "," + std::to_string(k.key) + "]");
     }
-    std::string out = "{";
-    for (const auto& c : byConstant) {
-        out += (out.size() > 1 ? "," : "") + jsonString(c.first) + ":[" + c.second + "]";
-    }
-    return out + "}";
+    return byConstant.json("[", "]");
 }
 
 // The meanings of the values of every panel slot use that names some, by the
@@ -252,7 +252,7 @@ std::string keyNumbers() {
 // code i of a use, nullptr to leave it out. The pages label a slot's value
 // with these (cabview.js, valueMeaning).
 template <typename Meaning> std::string panelValues(Meaning meaning) {
-    std::vector<std::pair<std::string, std::string>> byConstant;
+    ByConstant byConstant;
     for (const cab::SlotUse& use : cab::panelSlots()) {
         std::string codes;
         for (int32_t i = 0; i < use.codeCount; ++i) {
@@ -268,22 +268,9 @@ template <typename Meaning> std::string panelValues(Meaning meaning) {
         const std::string run = "\"" + std::to_string(use.first) +
                                 (use.last > use.first ? "-" + std::to_string(use.last) : "") +
                                 "\":{" + codes + "}";
-        bool found = false;
-        for (auto& c : byConstant) {
-            if (c.first == use.constant) {
-                c.second += "," + run;
-                found = true;
-            }
-        }
-        if (!found) {
-            byConstant.emplace_back(use.constant, run);
-        }
+        byConstant.add(use.constant, run);
     }
-    std::string out = "{";
-    for (const auto& c : byConstant) {
-        out += (out.size() > 1 ? "," : "") + jsonString(c.first) + ":{" + c.second + "}";
-    }
-    return out + "}";
+    return byConstant.json("{", "}");
 }
 
 const char* codeMeaningEn(const cab::SlotUse& use, int32_t i) {
