@@ -131,8 +131,7 @@ std::vector<std::string> StallReport::diagnose(const DriverAction& waiting, int 
                   ": speed step " + (shown >= 0 ? std::to_string(shown) : "blank") + ", alarm " +
                   (panel[slot::kAlarmLamp] != 0 ? "on" : "off") + ", " +
                   (panel[slot::kAcknowledgeLamp] != 0 ? "acknowledged" : "not acknowledged") +
-                  (panel[slot::kAlarmLamp] != 0 && speedUmps == 0 &&
-                           panel[slot::kAcknowledgeLamp] == 0
+                  (panel[slot::kAlarmLamp] != 0 && speedUmps == 0
                        ? "; at a stand key 3 acknowledges the alarm"
                    : shown == 0 && speedUmps == 0 && panel[slot::kAcknowledgeLamp] == 0
                        ? "; step 0 holds the train until an aspect sets the step again (a "
